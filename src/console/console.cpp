@@ -1,0 +1,247 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/process_exit.h"
+
+namespace lc {
+
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::size_t kLineLimit = 126;
+constexpr int kBreakExitCode = 255;
+
+}  // namespace
+
+Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io)
+    : terminal_(terminal), speaker_(speaker), clock_(clock), io_(io) {
+  cells_.fill(Cell{' ', 0x07});
+}
+
+void Console::StartConsole() {
+  // A terminal cannot be asked for the colour under its cursor, so the
+  // attribute found at start is the terminal's default, light grey on black.
+  window_ = ScreenRect{1, 1, kScreenColumns, kScreenRows};
+  startAttribute_ = 0x07;
+  textAttribute_ = startAttribute_;
+  terminal_.TakeBreak();
+}
+
+void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
+                        std::uint8_t bottom) {
+  if (left < 1 || left > right || right > kScreenColumns || top < 1 || top > bottom ||
+      bottom > kScreenRows) {
+    return;
+  }
+  window_ = ScreenRect{left, top, right, bottom};
+  cursor_ = CursorPosition{left, top};
+}
+
+void Console::ClearWindow() {
+  const Cell blank{' ', textAttribute_};
+  for (int row = window_.top; row <= window_.bottom; ++row) {
+    std::fill_n(&cells_[CellIndex(window_.left, row)], window_.right - window_.left + 1, blank);
+  }
+  MarkRows(window_.top, window_.bottom);
+  if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
+  cursor_ = CursorPosition{window_.left, window_.top};
+  Show();
+}
+
+void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  if (column < 1 || row < 1) return;
+  const int targetColumn = window_.left + column - 1;
+  const int targetRow = window_.top + row - 1;
+  if (targetColumn > window_.right || targetRow > window_.bottom) return;
+  cursor_ = CursorPosition{static_cast<std::uint8_t>(targetColumn),
+                           static_cast<std::uint8_t>(targetRow)};
+}
+
+void Console::SetForeground(std::uint8_t colour) {
+  const std::uint8_t background = textAttribute_ & 0x70;
+  if (colour <= 15) {
+    textAttribute_ = background | colour;
+  } else {
+    textAttribute_ = background | (colour & 0x0F) | 0x80;
+  }
+}
+
+void Console::SetBackground(std::uint8_t colour) {
+  textAttribute_ = (textAttribute_ & 0x8F) | ((colour & 0x07) << 4);
+}
+
+void Console::WriteText(std::string_view text) {
+  if (io_.Pending()) return;
+  for (const char c : text) Put(static_cast<std::uint8_t>(c));
+  Show();
+}
+
+void Console::WriteText(char character) { WriteText(std::string_view(&character, 1)); }
+
+void Console::WriteNumber(std::int32_t value) { WriteText(std::to_string(value)); }
+
+void Console::WriteLine(std::string_view text) {
+  if (io_.Pending()) return;
+  for (const char c : text) Put(static_cast<std::uint8_t>(c));
+  Put(kCarriageReturn);
+  Put(kLineFeed);
+  Show();
+}
+
+std::string Console::ReadLine(const IoCheck& check) {
+  std::string line;
+  if (io_.Pending()) return line;
+  Show();
+  for (;;) {
+    const Key key = terminal_.ReadKey();
+    CheckBreak();
+    switch (key.kind) {
+      case Key::Kind::Character:
+        if (line.size() < kLineLimit) {
+          line.push_back(static_cast<char>(key.character));
+          Put(key.character);
+          Show();
+        }
+        break;
+      case Key::Kind::Backspace:
+      case Key::Kind::Escape: {
+        const std::size_t keep = key.kind == Key::Kind::Backspace && !line.empty()
+                                     ? line.size() - 1
+                                     : 0;
+        if (line.empty()) break;
+        while (line.size() > keep) {
+          line.pop_back();
+          Put(kBackspace);
+          Put(' ');
+          Put(kBackspace);
+        }
+        Show();
+        break;
+      }
+      case Key::Kind::Enter:
+        Put(kCarriageReturn);
+        Put(kLineFeed);
+        Show();
+        return line;
+      case Key::Kind::Ignored:
+        break;
+      case Key::Kind::Closed:
+        io_.Fail(dos_error::kFileNotOpen);
+        io_.Conclude(check);
+        return {};
+    }
+  }
+}
+
+void Console::StartTone(std::uint16_t hertz) { speaker_.StartTone(hertz); }
+
+void Console::StopTone() { speaker_.StopTone(); }
+
+void Console::Pause(std::uint16_t milliseconds) {
+  if (milliseconds != 0) clock_.Pause(milliseconds);
+}
+
+void Console::PutCells(const std::uint8_t* block, std::size_t length) {
+  const std::size_t pairs = std::min<std::size_t>(length / 2, cells_.size());
+  for (std::size_t k = 0; k < pairs; ++k) {
+    cells_[k] = Cell{block[2 * k], block[2 * k + 1]};
+  }
+  if (pairs > 0) MarkRows(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
+  Show();
+}
+
+void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
+  const Cell cell{character, attribute};
+  for (int row = window_.top; row <= window_.bottom; ++row) {
+    std::fill_n(&cells_[CellIndex(window_.left, row)], window_.right - window_.left + 1, cell);
+  }
+  MarkRows(window_.top, window_.bottom);
+  Show();
+}
+
+void Console::CloseConsole() {
+  Present();
+  terminal_.Restore();
+}
+
+void Console::Put(std::uint8_t character) {
+  switch (character) {
+    case kBell:
+      speaker_.Beep();
+      return;
+    case kBackspace:
+      if (cursor_.column > window_.left) --cursor_.column;
+      return;
+    case kLineFeed:
+      LineFeed();
+      return;
+    case kCarriageReturn:
+      cursor_.column = window_.left;
+      return;
+    default:
+      break;
+  }
+  cells_[CellIndex(cursor_.column, cursor_.row)] = Cell{character, textAttribute_};
+  dirtyRows_ |= 1u << (cursor_.row - 1);
+  if (cursor_.column < window_.right) {
+    ++cursor_.column;
+    return;
+  }
+  cursor_.column = window_.left;
+  LineFeed();
+}
+
+void Console::LineFeed() {
+  if (cursor_.row < window_.bottom) {
+    ++cursor_.row;
+  } else {
+    ScrollWindow();
+  }
+}
+
+void Console::ScrollWindow() {
+  const int width = window_.right - window_.left + 1;
+  for (int row = window_.top; row < window_.bottom; ++row) {
+    std::memmove(&cells_[CellIndex(window_.left, row)], &cells_[CellIndex(window_.left, row + 1)],
+                 width * sizeof(Cell));
+  }
+  std::fill_n(&cells_[CellIndex(window_.left, window_.bottom)], width,
+              Cell{' ', textAttribute_});
+  scrolls_.push_back(window_);
+  MarkRows(window_.top, window_.bottom);
+}
+
+void Console::MarkRows(int top, int bottom) {
+  for (int row = top; row <= bottom; ++row) dirtyRows_ |= 1u << (row - 1);
+}
+
+void Console::Present() {
+  terminal_.Present(cells_, scrolls_, dirtyRows_, wholeScreenCleared_, cursor_);
+  scrolls_.clear();
+  dirtyRows_ = 0;
+  wholeScreenCleared_ = false;
+}
+
+void Console::Show() {
+  Present();
+  CheckBreak();
+}
+
+void Console::CheckBreak() {
+  if (!terminal_.TakeBreak()) return;
+  terminal_.DiscardTypeahead();
+  Put('^');
+  Put('C');
+  Put(kCarriageReturn);
+  Put(kLineFeed);
+  Present();
+  throw ProcessExit{kBreakExitCode, {}};
+}
+
+}  // namespace lc

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/io_check.h"
+#include "platform/io_state.h"
+#include "platform/screen_cells.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+
+namespace lc {
+
+// The text console: an 80 x 25 screen model of code page 437 cells with a
+// current window that confines writing, clearing and scrolling, the current
+// attribute and a cursor, line input from the keyboard, the speaker and
+// pauses. The model is the one truth; after every write operation the
+// terminal shows it (Terminal::Present).
+//
+// Contract highlights:
+//  - SetWindow ignores a rectangle that is not within the screen or not
+//    ordered; MoveCursor ignores a target outside the window.
+//  - WriteText: 7 beeps, 8 moves left (not past the window's left column),
+//    10 moves down (scrolling in the bottom row), 13 returns to the left
+//    column; every other byte is drawn and the cursor wraps at once.
+//  - While the IoState has an error pending, WriteText, WriteNumber,
+//    WriteLine and ReadLine do nothing (ReadLine gives "").
+//  - At the end of every write operation and at every key, a pending break
+//    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, shows it
+//    and throws ProcessExit{255}.
+class Console {
+ public:
+  Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io);
+
+  void StartConsole();
+  void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+  void ClearWindow();
+  void MoveCursor(std::uint8_t column, std::uint8_t row);
+  void SetForeground(std::uint8_t colour);
+  void SetBackground(std::uint8_t colour);
+  void WriteText(std::string_view text);
+  void WriteText(char character);
+  void WriteNumber(std::int32_t value);
+  void WriteLine(std::string_view text = {});
+  // Reads one line of up to 126 characters with echo. Without a keyboard
+  // (Key::Kind::Closed) it fails with 103, concluded with `check`.
+  std::string ReadLine(const IoCheck& check);
+  void StartTone(std::uint16_t hertz);
+  void StopTone();
+  void Pause(std::uint16_t milliseconds);
+  // Copies `length` bytes of (character, attribute) pairs onto the screen from
+  // row 1, column 1; window, attribute and cursor stay.
+  void PutCells(const std::uint8_t* block, std::size_t length);
+  void FillWindow(std::uint8_t character, std::uint8_t attribute);
+
+  // Restores the terminal (the end of every run); the screen stays.
+  void CloseConsole();
+
+  // Observers for the run and for tests.
+  const ScreenCells& Cells() const { return cells_; }
+  Cell At(int column, int row) const { return cells_[CellIndex(column, row)]; }
+  std::uint8_t TextAttribute() const { return textAttribute_; }
+  ScreenRect CurrentWindow() const { return window_; }
+  CursorPosition Cursor() const { return cursor_; }
+
+ private:
+  void Put(std::uint8_t character);
+  void LineFeed();
+  void ScrollWindow();
+  void MarkRows(int top, int bottom);
+  void Present();  // hands the model and what changed to the terminal
+  void Show();     // Present, then acts on a pending break
+  void CheckBreak();
+
+  Terminal& terminal_;
+  Speaker& speaker_;
+  Clock& clock_;
+  IoState& io_;
+  ScreenCells cells_{};
+  ScreenRect window_{1, 1, kScreenColumns, kScreenRows};
+  CursorPosition cursor_{1, 1};
+  std::uint8_t textAttribute_ = 0x07;
+  std::uint8_t startAttribute_ = 0x07;
+  std::vector<ScreenRect> scrolls_;
+  std::uint32_t dirtyRows_ = 0;
+  bool wholeScreenCleared_ = false;
+};
+
+}  // namespace lc

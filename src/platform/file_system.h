@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace lc {
+
+// One open file of the operating system. Every operation returns 0 or an
+// error number of dos_error.h; none throws.
+class FileHandle {
+ public:
+  virtual ~FileHandle() = default;
+  // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
+  virtual int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
+  // Writes all `size` bytes or fails (a short write on a full disk is 101).
+  virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
+  virtual int Size(std::uint64_t& bytes) = 0;
+  // Closes the file; further calls on the handle are not made.
+  virtual int Close() = 0;
+};
+
+// The file services. Paths are the system's strings: both "\" and "/" are
+// separators, and a component that does not exist with its exact spelling is
+// matched without regard to case. Only regular files are files: directories,
+// devices, FIFOs and sockets are refused with 5. Paths are used as given; the
+// callers cut them to 79 characters.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // True when the path names an existing regular file (links followed).
+  virtual bool IsExistingFile(std::string_view path) = 0;
+  virtual int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  virtual int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  // Creates the file or empties an existing one, open for writing.
+  virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+};
+
+}  // namespace lc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lc {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// One cell of the text screen: a code page 437 character byte and an
+// attribute byte (bits 0-3 foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The 80 x 25 screen, row after row from the top; cell (column, row), both
+// 1-based, is at index (row - 1) * 80 + (column - 1).
+using ScreenCells = std::array<Cell, kScreenColumns * kScreenRows>;
+
+inline constexpr int CellIndex(int column, int row) {
+  return (row - 1) * kScreenColumns + (column - 1);
+}
+
+// A rectangle in screen coordinates, 1-based and inclusive.
+struct ScreenRect {
+  std::uint8_t left;
+  std::uint8_t top;
+  std::uint8_t right;
+  std::uint8_t bottom;
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+struct CursorPosition {
+  std::uint8_t column;
+  std::uint8_t row;
+  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+
+}  // namespace lc

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/screen_cells.h"
+
+namespace lc {
+
+// A key as line input sees it.
+struct Key {
+  enum class Kind : std::uint8_t {
+    Character,  // `character` holds the code page 437 byte (32-255)
+    Enter,
+    Backspace,
+    Escape,
+    Ignored,  // a control character, a cursor or function key
+    Closed,   // no keyboard: headless, or the terminal has gone
+  };
+  Kind kind;
+  std::uint8_t character = 0;
+};
+
+// What the console draws on and reads keys from. The console's screen model
+// is the one truth; the terminal is a view of it.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // False when the program runs headless: nothing is drawn, ReadKey gives Closed.
+  virtual bool Attached() const = 0;
+
+  // Brings the view up to date with `cells`. `scrolls` are the window scrolls
+  // (each moving the rectangle's rows up by one) made since the last call, in
+  // order, which the view may replay instead of redrawing those rows;
+  // `dirtyRows` has bit r - 1 set for every row r that may have changed.
+  // `wholeScreenCleared` is true when the whole screen was cleared since the
+  // last call. Returns when the output is handed to the terminal.
+  virtual void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
+                       std::uint32_t dirtyRows, bool wholeScreenCleared,
+                       CursorPosition cursor) = 0;
+
+  // Waits for the next key. Returns Key::Kind::Ignored early when a break
+  // arrives while waiting, so that the caller can act on TakeBreak().
+  virtual Key ReadKey() = 0;
+
+  // True once for each Ctrl-Break (the terminal's interrupt key) since the last call.
+  virtual bool TakeBreak() = 0;
+
+  // Drops every key typed and not yet read.
+  virtual void DiscardTypeahead() = 0;
+
+  // Puts the terminal's modes back as they were found, resets SGR and shows
+  // the cursor. The screen's content stays. Safe to call more than once.
+  virtual void Restore() = 0;
+};
+
+}  // namespace lc

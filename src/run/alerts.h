@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/io_state.h"
+#include "run/fault_places.h"
+
+namespace lc {
+
+// Appended to every AlertBox message.
+inline constexpr std::string_view kAlertSuffix = " Linecutter v1.00 .";
+
+// Blanks the screen, beeps at 900 Hz for half a second, shows the message and
+// the suffix centred in a white-on-red double frame on rows 11-13 (a text
+// longer than 77 characters is cut to 77), then StopProgram(1).
+[[noreturn]] void AlertBox(Console& console, std::string_view message);
+
+// A rising tone from 320 to 600 Hz, each step held f div 50 ms; silent at its end.
+void Siren(Console& console);
+
+// Three bell characters in one WriteText.
+void BellTriple(Console& console);
+
+// Ends the run with `exitCode` (throws ProcessExit; the entry restores the terminal).
+[[noreturn]] void StopProgram(int exitCode);
+
+// Ends the run with the report line "Runtime error NNN at SSSS:OOOO." on
+// standard output and the error number as exit code.
+[[noreturn]] void RunErrorStop(int errorNumber, FaultPlace place);
+
+// Returns the pending I/O error and clears it.
+int TakeIoError(IoState& io);
+
+}  // namespace lc

@@ -1,0 +1,18 @@
+#include "run/integrity_check.h"
+
+#include "console/framed_window.h"
+#include "run/alerts.h"
+#include "run/program_seal.h"
+
+namespace lc {
+
+void CheckProgramIntegrity(ProgramState& state) {
+  Console& console = state.console;
+  FramedWindow(console, 1, 20, 8, 60, 12, 4, 15, "VIRUS CHECK");
+  console.WriteText("Checking for changes in code...");
+  if (!ProgramSealIntact(state.platform.files, state.platform.process.ExecutablePath())) {
+    AlertBox(console, "Program file has been changed!");
+  }
+}
+
+}  // namespace lc

@@ -1,0 +1,82 @@
+#include "run/run_sequence.h"
+
+#include "bulletin/bulletin_writer.h"
+#include "config/bbs_config.h"
+#include "config/program_config.h"
+#include "console/title_screen.h"
+#include "platform/process_exit.h"
+#include "run/alerts.h"
+#include "run/integrity_check.h"
+#include "scan/hangup_tally.h"
+#include "scan/log_scanner.h"
+
+namespace lc {
+
+namespace {
+
+// The completion line's parts and the closing notice's three colour runs.
+constexpr std::string_view kMakersMark = "[the Linecutter project]";
+constexpr std::string_view kClosingNoticeFirst = "   Thank you for using ";
+constexpr std::string_view kClosingNoticeSecond = "Linecutter";
+constexpr std::string_view kClosingNoticeThird = ". Keep your lines clear of dropped carriers!";
+
+void RunPhases(ProgramState& state) {
+  Console& console = state.console;
+  state.platform.process.InstallHandlers();
+  console.StartConsole();
+  console.ClearWindow();
+  CheckProgramIntegrity(state);
+  console.SetWindow(1, 1, 80, 25);
+  LocateSettings(state);
+  if (state.proceed) ReadSettings(state);
+  LoadBbsPaths(state);
+  LocateSysopLog(state);
+  if (state.proceed) ScanPhase(state);
+  StopProgram(0);
+}
+
+}  // namespace
+
+int RunProgram(ProgramState& state) {
+  ProcessExit exit{0, {}};
+  try {
+    RunPhases(state);
+  } catch (const ProcessExit& stop) {
+    exit = stop;
+  }
+  state.console.CloseConsole();
+  state.platform.process.RestoreHandlers();
+  if (!exit.standardOutputLine.empty()) {
+    state.platform.process.WriteStandardOutputLine(exit.standardOutputLine);
+  }
+  return exit.code;
+}
+
+void ScanPhase(ProgramState& state) {
+  state.console.ClearWindow();
+  ResetTally(state);
+  ShowTitleScreen(state.console);
+  CreateTallyFile(state);
+  ScanLogs(state);
+  WriteTallyFile(state);
+  BulletinWriter(state);
+  ShowCompletion(state.console);
+}
+
+void ShowCompletion(Console& console) {
+  console.SetWindow(1, 23, 80, 25);
+  console.SetForeground(13);
+  console.SetBackground(0);
+  console.ClearWindow();
+  console.WriteLine();
+  console.WriteLine("             Linecutter v1.00 " + std::string(kMakersMark) +
+                    " completed successfully.");
+  console.SetForeground(15);
+  console.WriteText(kClosingNoticeFirst);
+  console.SetForeground(11);
+  console.WriteText(kClosingNoticeSecond);
+  console.SetForeground(15);
+  console.WriteLine(kClosingNoticeThird);
+}
+
+}  // namespace lc
