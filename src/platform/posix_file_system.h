@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace lc {
+
+// The file services on POSIX. A relative path is taken from
+// `currentDirectory`, an absolute one ("\..." or "/...") from
+// `rootDirectory` (the real root unless a test gives its own). "\" and "/"
+// both separate components; a component that does not exist with its exact
+// spelling is matched without regard to case (the first match in sorted order
+// when several do), and creating a file whose name exists in another case
+// replaces that file. errno is mapped to the DOS error numbers:
+//   ENOENT 2 when the directory part exists, else 3; ENOTDIR, ENAMETOOLONG,
+//   ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EEXIST, ETXTBSY, EBUSY
+//   5; EROFS 150; ENXIO, ENODEV, ENOMEDIUM 152; ENOSPC, EDQUOT, EFBIG on a
+//   write 101, on an open or create 5; anything else 162. EINTR is retried.
+// A path naming anything but a regular file (links followed) is refused with 5.
+class PosixFileSystem final : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/");
+
+  bool IsExistingFile(std::string_view path) override;
+  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+
+  // The POSIX path that `path` resolves to (for tests and messages).
+  std::string Resolve(std::string_view path) const;
+
+ private:
+  std::string currentDirectory_;
+  std::string rootDirectory_;
+};
+
+}  // namespace lc
