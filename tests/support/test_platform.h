@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/fake_clock.h"
+#include "platform/platform.h"
+#include "platform/posix_file_system.h"
+#include "platform/scripted_process.h"
+#include "platform/scripted_speaker.h"
+#include "platform/scripted_terminal.h"
+#include "platform/sound_log.h"
+
+namespace lc::test {
+
+// Scripted platform services for one test: the real file services rooted in
+// a test's own directories (or a replacement file system), a scripted
+// terminal, speaker and process, and a fake clock. Speaker and clock share
+// one sound log.
+struct TestPlatform {
+  explicit TestPlatform(std::string currentDirectory = ".", std::string rootDirectory = "/",
+                        FileSystem* replacementFiles = nullptr,
+                        std::string executablePath = {})
+      : disk(std::move(currentDirectory), std::move(rootDirectory)),
+        process(std::move(executablePath)),
+        services{replacementFiles != nullptr ? *replacementFiles : disk, terminal, speaker,
+                 clock, process} {}
+
+  SoundLog sounds;
+  PosixFileSystem disk;
+  ScriptedTerminal terminal;
+  ScriptedSpeaker speaker{sounds};
+  FakeClock clock{sounds};
+  ScriptedProcess process;
+  Platform services;
+};
+
+}  // namespace lc::test
