@@ -1,8 +1,87 @@
 #include "config/bbs_config.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "config/bbs_record_layout.h"
+#include "config/file_search.h"
+#include "platform/file_name.h"
+#include "platform/record_file.h"
+#include "run/alerts.h"
+#include "run/fault_places.h"
+
 namespace lc {
 
-void LoadBbsPaths(ProgramState&) {}
-void LocateSysopLog(ProgramState& state) { state.proceed = true; }
+namespace {
+
+constexpr std::size_t kStringLimit = 255;
+
+constexpr std::uint8_t kBlinkingLightRed = 28;
+constexpr std::uint8_t kLightBlue = 9;
+constexpr std::uint8_t kLightRed = 12;
+constexpr std::uint8_t kWhite = 15;
+
+void Guard(ProgramState& state, FaultPlace place) {
+  state.io.Conclude(Guarded(place));
+}
+
+[[noreturn]] void StopOnMissingBbsFile(ProgramState& state) {
+  Console& console = state.console;
+  console.ClearWindow();
+  Siren(console);
+  console.MoveCursor(10, 11);
+  console.SetForeground(kBlinkingLightRed);
+  console.WriteLine("Cannot locate RENEGADE.DAT file. Check PATH in config file!");
+  Guard(state, FaultPlace::BbsConfigMessage);
+  console.MoveCursor(1, 23);
+  StopProgram(1);
+}
+
+[[noreturn]] void StopOnMissingSysopLog(ProgramState& state) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  Siren(console);
+  console.WriteText("[");
+  Guard(state, FaultPlace::SysopLogMessage);
+  console.SetForeground(kLightRed);
+  console.WriteText(" SYSOP.LOG ");
+  Guard(state, FaultPlace::SysopLogMessage);
+  console.SetForeground(kWhite);
+  console.WriteText("]");
+  Guard(state, FaultPlace::SysopLogMessage);
+  console.SetForeground(kLightBlue);
+  console.WriteLine(" NOT found in path!");
+  Guard(state, FaultPlace::SysopLogMessage);
+  StopProgram(1);
+}
+
+}  // namespace
+
+void LoadBbsPaths(ProgramState& state) {
+  const std::string path = state.settings.bbsDirectory + "RENEGADE.DAT";
+
+  RecordFile file(state.platform.files, state.io);
+  std::vector<std::uint8_t> record;
+  file.OpenRead(CutFileName(path));
+  const BbsRecordLayout& layout = BbsRecordLayoutFor(file.SizeInBytes());
+  file.ReadRecord(layout.recordSize, record);
+  file.Close();
+  if (TakeIoError(state.io) != 0) StopOnMissingBbsFile(state);
+
+  state.bbsPaths = DecodeBbsRecord(record, layout);
+  std::string bulletinPath = state.bbsPaths.textDirectory + state.settings.bulletinName;
+  if (bulletinPath.size() > kStringLimit) bulletinPath.resize(kStringLimit);
+  state.settings.bulletinName = std::move(bulletinPath);
+}
+
+void LocateSysopLog(ProgramState& state) {
+  if (SearchFile(state.platform.files, "SYSOP.LOG", state.bbsPaths.logDirectory).empty()) {
+    StopOnMissingSysopLog(state);
+  }
+  state.proceed = true;
+}
 
 }  // namespace lc

@@ -8,10 +8,13 @@
 namespace lc {
 
 // Looks for `name` first as it stands (the current directory), then in each
-// entry of the ";"-separated `directoryList`, joining entry and name with "\"
-// unless the entry already ends with ":", "\" or "/". An empty entry means
-// the root; a ";" at the very end adds nothing. Returns the first candidate
-// that names an existing file, as it was built, or "" when none does.
+// entry of the ";"-separated `directoryList` in order, joining entry and name
+// with "\" unless the entry already ends with ":", "\" or "/". An empty entry
+// (a leading ";" or two in a row) means the root, "\" + name; a ";" at the
+// very end adds nothing. A candidate is a hit when FileSystem::IsExistingFile
+// says so: a directory is never a hit, and a candidate the file services
+// reject is simply no hit. Returns the first hit as it was built (cut to 255
+// characters like every string), or "" when there is none. Never fails.
 std::string SearchFile(FileSystem& files, std::string_view name, std::string_view directoryList);
 
 }  // namespace lc

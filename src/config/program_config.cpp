@@ -1,8 +1,124 @@
 #include "config/program_config.h"
 
+#include <string_view>
+
+#include "config/file_search.h"
+#include "run/alerts.h"
+#include "run/fault_places.h"
+
 namespace lc {
 
-void LocateSettings(ProgramState&) {}
-void ReadSettings(ProgramState&) {}
+namespace {
+
+constexpr std::string_view kSettingsFileName = "LCUT.CFG";
+
+// "\xE1" is the code page 437 sharp s that stands for the Greek beta.
+constexpr std::string_view kDialogTitle =
+    " LINECUTTER v0.05 \xE1"
+    "eta ";
+constexpr std::string_view kMakersNotice = "by the Linecutter project";
+
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kBlue = 1;
+constexpr std::uint8_t kLightBlue = 9;
+constexpr std::uint8_t kLightGreen = 10;
+constexpr std::uint8_t kLightRed = 12;
+constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kWhite = 15;
+
+// Console writes cannot fail on their own, but a guarded write also ends the
+// run when an error is already pending, so each group of dialog writes is
+// followed by the guard.
+void Guard(ProgramState& state, FaultPlace place) {
+  state.io.Conclude(Guarded(place));
+}
+
+void ShowDialogHeading(ProgramState& state) {
+  Console& console = state.console;
+  console.SetForeground(kLightGrey);
+  console.SetBackground(kBlack);
+  console.ClearWindow();
+
+  console.SetForeground(kLightGreen);
+  console.WriteText("Renegade");
+  console.SetForeground(kYellow);
+  console.WriteText(kDialogTitle);
+  console.SetForeground(kLightGreen);
+  console.WriteLine(kMakersNotice);
+  Guard(state, FaultPlace::SettingsDialogTitle);
+
+  console.WriteLine();
+  console.SetForeground(kLightRed);
+  console.WriteLine("Config file not found! Creating one...");
+  BellTriple(console);
+  console.WriteLine();
+  Guard(state, FaultPlace::SettingsDialogNotice);
+}
+
+void AskForSettings(ProgramState& state) {
+  Console& console = state.console;
+  console.SetForeground(kWhite);
+  console.SetBackground(kBlue);
+  console.SetWindow(1, 5, 80, 6);
+  console.ClearWindow();
+
+  console.WriteLine("Enter full path to RENEGADE.DAT file [eg. C:\\RBBS\\ ] :");
+  Guard(state, FaultPlace::SettingsDialogPromptDirectory);
+  console.SetForeground(kLightRed);
+  state.settings.bbsDirectory = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadDirectory));
+
+  console.ClearWindow();
+  console.SetForeground(kWhite);
+  console.WriteLine("Enter name of bulletin without extension [eg. LOGON5 ] :");
+  Guard(state, FaultPlace::SettingsDialogPromptBulletin);
+  console.SetForeground(kLightRed);
+  state.settings.bulletinName = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadBulletin));
+
+  // The background is still blue: the whole screen turns blue.
+  console.SetWindow(1, 1, 80, 25);
+  console.ClearWindow();
+}
+
+void WriteSettingsFile(ProgramState& state) {
+  TextFile file(state.platform.files, state.io);
+  file.Create(kSettingsFileName, Guarded(FaultPlace::SettingsCreate));
+  file.WriteLine(state.settings.bbsDirectory, Guarded(FaultPlace::SettingsWriteDirectory));
+  file.WriteLine(state.settings.bulletinName, Guarded(FaultPlace::SettingsWriteBulletin));
+  file.Close(Guarded(FaultPlace::SettingsClose));
+}
+
+void ShowSettingsNotFound(Console& console) {
+  console.SetForeground(kWhite);
+  console.WriteText("\a\a\a[");
+  console.SetForeground(kLightRed);
+  console.WriteText(" LCUT.CFG ");
+  console.SetForeground(kWhite);
+  console.WriteText("]");
+  console.SetForeground(kLightBlue);
+  console.WriteLine(" NOT found in current directory!");
+}
+
+}  // namespace
+
+void LocateSettings(ProgramState& state) {
+  if (!SearchFile(state.platform.files, kSettingsFileName, "\\").empty()) {
+    state.proceed = true;
+    return;
+  }
+  ShowDialogHeading(state);
+  AskForSettings(state);
+  WriteSettingsFile(state);
+}
+
+void ReadSettings(ProgramState& state) {
+  state.settingsFile.OpenRead(kSettingsFileName, Tested);
+  if (TakeIoError(state.io) != 0) {
+    ShowSettingsNotFound(state.console);
+    StopProgram(1);
+  }
+  state.settings.bbsDirectory = state.settingsFile.ReadLine(Unguarded);
+  state.settings.bulletinName = state.settingsFile.ReadLine(Unguarded);
+}
 
 }  // namespace lc

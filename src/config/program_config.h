@@ -4,13 +4,24 @@
 
 namespace lc {
 
-// Sets the proceed flag when LCUT.CFG is found in the current directory or
-// the root; otherwise runs the first-run dialog, which fills the settings and
-// writes LCUT.CFG (every step guarded).
+// Looks for LCUT.CFG in the current directory, then in the root. When found,
+// sets the proceed flag and returns (the path is not kept). Otherwise runs the
+// first-run dialog on the full screen: asks for the BBS directory and the
+// bulletin's base name in a two-row blue window, turns the whole screen blue,
+// fills the settings with the typed values and writes them to LCUT.CFG in the
+// current directory (replacing any file of that name), each line ending in
+// CR LF; the proceed flag stays false. Every console write and read and every
+// file operation of the dialog is guarded: a failure, or an error already
+// pending, ends the run with the run-time error report (a run without a
+// keyboard ends with error 103).
 void LocateSettings(ProgramState& state);
 
-// Reads the two lines of LCUT.CFG into the settings (reads unguarded), or
-// shows the not-found message and stops with exit code 1.
+// Opens LCUT.CFG in the current directory for reading and reads its first
+// two lines into bbsDirectory and bulletinName, unguarded: a read failure
+// stays pending for the next test. The file stays open in
+// state.settingsFile until the program ends. When the open fails (or an
+// error was pending), writes the not-found message with three beeps at the
+// cursor on the current background and stops with exit code 1.
 void ReadSettings(ProgramState& state);
 
 }  // namespace lc

@@ -28,6 +28,12 @@ constexpr std::array kPlaces{
     PlaceEntry{FaultPlace::BulletinCloseMsg, {0x0C02, 0x0C4B}},
     PlaceEntry{FaultPlace::BulletinCloseAns, {0x0C02, 0x0C5E}},
     PlaceEntry{FaultPlace::DivisionByZero, {0x0000, 0x0000}},
+    PlaceEntry{FaultPlace::SettingsDialogTitle, {0x0A21, 0x00B6}},
+    PlaceEntry{FaultPlace::SettingsDialogNotice, {0x0A21, 0x0104}},
+    PlaceEntry{FaultPlace::SettingsDialogPromptDirectory, {0x0A21, 0x0139}},
+    PlaceEntry{FaultPlace::SettingsDialogPromptBulletin, {0x0A21, 0x01A5}},
+    PlaceEntry{FaultPlace::BbsConfigMessage, {0x0A9C, 0x00F2}},
+    PlaceEntry{FaultPlace::SysopLogMessage, {0x0A9C, 0x01B7}},
 };
 
 }  // namespace

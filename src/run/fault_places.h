@@ -26,6 +26,12 @@ enum class FaultPlace : std::uint8_t {
   BulletinCloseMsg,
   BulletinCloseAns,
   DivisionByZero,
+  SettingsDialogTitle,
+  SettingsDialogNotice,
+  SettingsDialogPromptDirectory,
+  SettingsDialogPromptBulletin,
+  BbsConfigMessage,
+  SysopLogMessage,
 };
 
 struct FaultAddress {

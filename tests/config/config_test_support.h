@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process_exit.h"
+#include "platform/screen_cells.h"
+#include "platform/scripted_terminal.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+
+namespace lc::test {
+
+// Runs `phase` and returns how the run ended, or nothing when it returned.
+inline std::optional<ProcessExit> ExitOf(const std::function<void()>& phase) {
+  try {
+    phase();
+  } catch (const ProcessExit& exit) {
+    return exit;
+  }
+  return std::nullopt;
+}
+
+// The characters of `length` cells from (column, row).
+inline std::string TextAt(const ScreenCells& cells, int column, int row, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text += static_cast<char>(cells[CellIndex(column + static_cast<int>(i), row)].character);
+  }
+  return text;
+}
+
+// True when every cell of `row` from `column` on is a space in `attribute`.
+inline bool BlankFrom(const ScreenCells& cells, int column, int row, std::uint8_t attribute) {
+  for (int c = column; c <= kScreenColumns; ++c) {
+    if (cells[CellIndex(c, row)] != Cell{' ', attribute}) return false;
+  }
+  return true;
+}
+
+// A scripted terminal that also keeps the screen as it stood whenever a key
+// was asked for, so that a test can look at a dialog in the middle.
+class SnapshotTerminal final : public Terminal {
+ public:
+  explicit SnapshotTerminal(ScriptedTerminal& inner) : inner_(inner) {}
+  bool Attached() const override { return inner_.Attached(); }
+  void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
+               std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
+    inner_.Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
+  }
+  Key ReadKey() override {
+    atKeys.push_back(inner_.Shown());
+    cursorAtKeys.push_back(inner_.ShownCursor());
+    return inner_.ReadKey();
+  }
+  bool TakeBreak() override { return inner_.TakeBreak(); }
+  void DiscardTypeahead() override { inner_.DiscardTypeahead(); }
+  void Restore() override { inner_.Restore(); }
+
+  std::vector<ScreenCells> atKeys;
+  std::vector<CursorPosition> cursorAtKeys;
+
+ private:
+  ScriptedTerminal& inner_;
+};
+
+// Keeps the screen as it stood when the first tone began.
+class ScreenAtFirstTone final : public Speaker {
+ public:
+  ScreenAtFirstTone(Speaker& inner, ScriptedTerminal& terminal)
+      : inner_(inner), terminal_(terminal) {}
+  void StartTone(std::uint16_t hertz) override {
+    if (!screen) screen = terminal_.Shown();
+    inner_.StartTone(hertz);
+  }
+  void StopTone() override { inner_.StopTone(); }
+  void Beep() override { inner_.Beep(); }
+  std::optional<ScreenCells> screen;
+
+ private:
+  Speaker& inner_;
+  ScriptedTerminal& terminal_;
+};
+
+}  // namespace lc::test
