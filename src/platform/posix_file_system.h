@@ -10,14 +10,14 @@ namespace lc {
 // `currentDirectory`, an absolute one ("\..." or "/...") from
 // `rootDirectory` (the real root unless a test gives its own). "\" and "/"
 // both separate components; a component that does not exist with its exact
-// spelling is matched without regard to case (the first match in sorted order
-// when several do), and creating a file whose name exists in another case
-// replaces that file. errno is mapped to the DOS error numbers:
-//   ENOENT 2 when the directory part exists, else 3; ENOTDIR, ENAMETOOLONG,
-//   ELOOP 3; EMFILE, ENFILE 4; EACCES, EPERM, EISDIR, EEXIST, ETXTBSY, EBUSY
-//   5; EROFS 150; ENXIO, ENODEV, ENOMEDIUM 152; ENOSPC, EDQUOT, EFBIG on a
-//   write 101, on an open or create 5; anything else 162. EINTR is retried.
-// A path naming anything but a regular file (links followed) is refused with 5.
+// spelling is matched without regard to case (ASCII letters; the first match
+// in byte order when several do), and creating a file whose name exists in
+// another case replaces that file. errno is mapped to the DOS error numbers
+// (errno_mapping.h): ENOENT is 2 when the directory part exists, else 3.
+// A path naming anything but a regular file (links followed) is refused with
+// 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
+// waited on) and an existing directory is never truncated. An empty path is
+// not found (2).
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/");
@@ -31,6 +31,8 @@ class PosixFileSystem final : public FileSystem {
   std::string Resolve(std::string_view path) const;
 
  private:
+  int Open(std::string_view path, int flags, std::unique_ptr<FileHandle>& file) const;
+
   std::string currentDirectory_;
   std::string rootDirectory_;
 };

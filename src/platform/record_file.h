@@ -14,8 +14,10 @@ namespace lc {
 // is read. Open, ReadRecord and Close are carried out whatever is pending and
 // only set the IoState's error when they fail themselves (they never clear
 // it). A read that returns fewer bytes than the record fails with 100; an
-// operation on a file that is not open fails with 103. The path is cut to 79
-// characters here.
+// operation on a file that is not open fails with 103; a failed read leaves
+// the bytes it did not get 0. Opening a file that is open closes it first.
+// The path is cut to 79 characters here. These operations are all tested
+// ones: the caller takes the error after them.
 class RecordFile {
  public:
   RecordFile(FileSystem& files, IoState& io);

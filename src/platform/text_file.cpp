@@ -1,18 +1,215 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_error.h"
+#include "platform/file_name.h"
+
 namespace lc {
 
+namespace {
+constexpr std::uint8_t kCarriageReturn = '\r';
+constexpr std::uint8_t kLineFeed = '\n';
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
+}  // namespace
+
 TextFile::TextFile(FileSystem& files, IoState& io) : files_(files), io_(io) {}
+
 TextFile::~TextFile() = default;
-void TextFile::OpenRead(std::string_view, const IoCheck&) {}
-void TextFile::Create(std::string_view, const IoCheck&) {}
-std::string TextFile::ReadLine(const IoCheck&) { return {}; }
-bool TextFile::AtEnd(const IoCheck&) { return true; }
-void TextFile::Write(std::string_view, const IoCheck&) {}
-void TextFile::WriteLine(std::string_view, const IoCheck&) {}
-void TextFile::Close(const IoCheck&) {}
-bool TextFile::IsOpen() const { return mode_ != Mode::Closed; }
-bool TextFile::Fill() { return false; }
-int TextFile::Flush() { return 0; }
+
+bool TextFile::IsOpen() const {
+  return mode_ != Mode::Closed;
+}
+
+void TextFile::OpenRead(std::string_view path, const IoCheck& check) {
+  Open(path, Mode::Input);
+  io_.Conclude(check);
+}
+
+void TextFile::Create(std::string_view path, const IoCheck& check) {
+  Open(path, Mode::Output);
+  io_.Conclude(check);
+}
+
+void TextFile::Open(std::string_view path, Mode mode) {
+  if (mode_ != Mode::Closed) {
+    if (const int error = CloseHandle(); error != 0) io_.Fail(error);
+  }
+  const std::string_view name = CutFileName(path);
+  const int error =
+      mode == Mode::Input ? files_.OpenRead(name, handle_) : files_.Create(name, handle_);
+  if (error != 0) {
+    handle_.reset();
+    io_.Fail(error);
+    return;
+  }
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  mode_ = mode;
+  position_ = 0;
+  length_ = 0;
+  endOfFile_ = false;
+  endMarkRead_ = false;
+}
+
+void TextFile::Close(const IoCheck& check) {
+  if (mode_ == Mode::Closed) {
+    io_.Fail(dos_error::kFileNotOpen);
+  } else if (const int error = CloseHandle(); error != 0) {
+    io_.Fail(error);
+  }
+  io_.Conclude(check);
+}
+
+int TextFile::CloseHandle() {
+  const int flushError = mode_ == Mode::Output ? Flush() : dos_error::kNone;
+  const int closeError = handle_->Close();
+  handle_.reset();
+  mode_ = Mode::Closed;
+  position_ = 0;
+  length_ = 0;
+  endOfFile_ = false;
+  endMarkRead_ = false;
+  return flushError != 0 ? flushError : closeError;
+}
+
+int TextFile::ModeError(Mode wanted) const {
+  if (mode_ == Mode::Closed) return dos_error::kFileNotOpen;
+  return wanted == Mode::Input ? dos_error::kNotOpenForInput : dos_error::kNotOpenForOutput;
+}
+
+std::string TextFile::ReadLine(const IoCheck& check) {
+  std::string line;
+  ReadLine(line, check);
+  return line;
+}
+
+void TextFile::ReadLine(std::string& line, const IoCheck& check) {
+  line.clear();
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Input) {
+      ReadInto(line);
+      if (io_.Pending()) line.clear();
+    } else {
+      io_.Fail(ModeError(Mode::Input));
+    }
+  }
+  io_.Conclude(check);
+}
+
+bool TextFile::Fill() {
+  position_ = 0;
+  length_ = 0;
+  if (endMarkRead_) {
+    endOfFile_ = true;
+    return false;
+  }
+  std::size_t got = 0;
+  if (const int error = handle_->Read(buffer_.data(), buffer_.size(), got); error != 0) {
+    io_.Fail(error);
+    return false;
+  }
+  // Nothing after an end mark is ever used, so the buffer ends at it and the
+  // lines are split at CR alone.
+  if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, got); mark != nullptr) {
+    got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer_.data());
+    endMarkRead_ = true;
+  }
+  if (got == 0) {
+    endOfFile_ = true;
+    return false;
+  }
+  length_ = got;
+  return true;
+}
+
+void TextFile::ReadInto(std::string& line) {
+  while (position_ < length_ || (!endOfFile_ && Fill())) {
+    const std::uint8_t* start = buffer_.data() + position_;
+    const std::size_t available = length_ - position_;
+    const auto* lineEnd =
+        static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, available));
+    const std::size_t taken =
+        lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
+    line.append(reinterpret_cast<const char*>(start),
+                std::min(taken, kMaxLineLength - line.size()));
+    position_ += taken;
+    if (lineEnd != nullptr) {
+      ++position_;
+      SkipLineFeed();
+      return;
+    }
+  }
+}
+
+void TextFile::SkipLineFeed() {
+  if (position_ == length_ && !Fill()) return;
+  if (buffer_[position_] == kLineFeed) ++position_;
+}
+
+bool TextFile::AtEnd(const IoCheck& check) {
+  bool atEnd = false;
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Input) {
+      atEnd = AtEndOfInput();
+    } else {
+      io_.Fail(ModeError(Mode::Input));
+    }
+  }
+  io_.Conclude(check);
+  return atEnd;
+}
+
+bool TextFile::AtEndOfInput() {
+  if (position_ == length_ && !endOfFile_) Fill();
+  return endOfFile_;
+}
+
+void TextFile::Write(std::string_view text, const IoCheck& check) {
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Output) {
+      Append(text);
+    } else {
+      io_.Fail(ModeError(Mode::Output));
+    }
+  }
+  io_.Conclude(check);
+}
+
+void TextFile::WriteLine(std::string_view text, const IoCheck& check) {
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Output) {
+      Append(text);
+      if (!io_.Pending()) Append("\r\n");
+    } else {
+      io_.Fail(ModeError(Mode::Output));
+    }
+  }
+  io_.Conclude(check);
+}
+
+void TextFile::Append(std::string_view data) {
+  while (!data.empty()) {
+    if (length_ == buffer_.size()) {
+      if (const int error = Flush(); error != 0) {
+        io_.Fail(error);
+        return;
+      }
+    }
+    const std::size_t count = std::min(data.size(), buffer_.size() - length_);
+    std::memcpy(buffer_.data() + length_, data.data(), count);
+    length_ += count;
+    data.remove_prefix(count);
+  }
+}
+
+int TextFile::Flush() {
+  if (length_ == 0) return dos_error::kNone;
+  const int error = handle_->Write(buffer_.data(), length_);
+  // What could not be stored is dropped, so that one full disk is reported
+  // once and not again by every later write.
+  length_ = 0;
+  return error;
+}
 
 }  // namespace lc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,21 +13,33 @@
 
 namespace lc {
 
-// A text file in code page 437, read or written through a buffer of its own.
+// A text file in code page 437, read or written through a buffer of its own
+// (kBufferSize bytes), so that reading costs one system call per buffer.
 //
 // Reading: a line ends at CR, and an LF right after the CR belongs to the
-// line end; a lone LF is a character of the line. The byte 0x1A ends the
-// file. Of a longer line the first 255 characters are returned and the rest
-// of the line is skipped. A read at the end gives an empty string.
-// Writing: every line written ends with CR LF.
+// line end (also when the two lie in different buffers); a lone LF is a
+// character of the line. The byte 0x1A ends the file. Of a longer line the
+// first 255 characters are returned and the rest of the line is skipped. A
+// read at the end gives an empty string, and so does a read that fails.
+// Writing: WriteLine ends the line with CR LF. Output is buffered and
+// stored when the buffer is full and on Close; a failure to store it (101 on
+// a full disk) is reported by the operation that stored it.
 //
 // Every operation records a failure in the IoState it was built with and
-// then concludes with the caller's IoCheck (a guarded failure throws
-// ProcessExit). While an error is pending, ReadLine gives "", Write and
-// WriteLine do nothing and AtEnd answers false; Open, Create and Close are
-// carried out regardless. Paths are cut to 79 characters here.
+// then concludes with the caller's IoCheck (a guarded operation with an error
+// pending throws ProcessExit). While an error is pending, ReadLine gives "",
+// Write and WriteLine do nothing and AtEnd answers false; OpenRead, Create
+// and Close are carried out regardless and set the error only when they fail
+// themselves. Reading a file not open for input fails with 104, writing one
+// not open for output with 105, either on a closed file and closing a closed
+// file with 103. Opening a file that is open closes it first. Paths are cut
+// to 79 characters here. Destroying an open file closes it without storing
+// buffered output, as a file left open at the end of a run is.
 class TextFile {
  public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kMaxLineLength = 255;
+
   TextFile(FileSystem& files, IoState& io);
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -36,26 +49,41 @@ class TextFile {
   // Creates or empties the file and opens it for writing.
   void Create(std::string_view path, const IoCheck& check);
   std::string ReadLine(const IoCheck& check);
+  // The same, into `line`, whose storage is reused: for reading long files.
+  void ReadLine(std::string& line, const IoCheck& check);
   bool AtEnd(const IoCheck& check);
   void Write(std::string_view text, const IoCheck& check);
   void WriteLine(std::string_view text, const IoCheck& check);
-  // Flushes what is buffered and closes. Closing a file that is not open fails with 103.
+  // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
 
  private:
   enum class Mode { Closed, Input, Output };
+
+  void Open(std::string_view path, Mode mode);
+  int CloseHandle();
+  // Refills the empty input buffer: false at the end of the file or on a
+  // failure, which is recorded.
   bool Fill();
+  void ReadInto(std::string& line);
+  void SkipLineFeed();
+  bool AtEndOfInput();
+  void Append(std::string_view data);
   int Flush();
+  int ModeError(Mode wanted) const;
 
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
   Mode mode_ = Mode::Closed;
   std::vector<std::uint8_t> buffer_;
+  // Input: the unread bytes are [position_, length_). Output: length_ bytes
+  // are buffered.
   std::size_t position_ = 0;
   std::size_t length_ = 0;
-  bool endOfFile_ = false;
+  bool endOfFile_ = false;    // input: no byte left to read
+  bool endMarkRead_ = false;  // input: the buffer ends at the 0x1A that ends the file
 };
 
 }  // namespace lc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace lc {
+
+// One open POSIX file descriptor, owned. Errors are mapped to the DOS error
+// numbers; EINTR is retried. Write stores every byte or fails: a write that
+// stores nothing or fails with ENOSPC, EDQUOT or EFBIG is 101. Calls after
+// Close fail with 103. The destructor closes a descriptor still open and
+// ignores the result.
+class PosixFileHandle final : public FileHandle {
+ public:
+  explicit PosixFileHandle(int descriptor);
+  ~PosixFileHandle() override;
+  PosixFileHandle(const PosixFileHandle&) = delete;
+  PosixFileHandle& operator=(const PosixFileHandle&) = delete;
+
+  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
+  int Write(const std::uint8_t* data, std::size_t size) override;
+  int Size(std::uint64_t& bytes) override;
+  int Close() override;
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace lc

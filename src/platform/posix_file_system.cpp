@@ -1,0 +1,148 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/dos_error.h"
+#include "platform/errno_mapping.h"
+#include "platform/posix_file_handle.h"
+
+namespace lc {
+
+namespace {
+
+char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(x) == FoldCase(y);
+         });
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string joined = directory;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+// The entry of `directory` that equals `name` without regard to case; the
+// first in byte order when several do.
+std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate(entry->d_name);
+    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  ::closedir(listing);
+  return best;
+}
+
+// The component as it is spelled on disk: itself when it exists exactly (a
+// dangling link counts), else the case-insensitive match, else itself so
+// that the open fails with "not found".
+std::string SpellingOnDisk(const std::string& directory, std::string_view component) {
+  if (component == "." || component == "..") return std::string(component);
+  struct stat status {};
+  if (::fstatat(AT_FDCWD, Join(directory, component).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT) {
+    return std::string(component);
+  }
+  return FindIgnoringCase(directory, component).value_or(std::string(component));
+}
+
+bool DirectoryPartExists(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat status {};
+  return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory)
+    : currentDirectory_(std::move(currentDirectory)), rootDirectory_(std::move(rootDirectory)) {}
+
+std::string PosixFileSystem::Resolve(std::string_view path) const {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  std::string resolved =
+      (!text.empty() && text.front() == '/') ? rootDirectory_ : currentDirectory_;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) {
+      const std::string_view component(text.data() + start, end - start);
+      resolved = Join(resolved, SpellingOnDisk(resolved, component));
+    }
+    start = end + 1;
+  }
+  if (!text.empty() && text.back() == '/' && resolved.back() != '/') resolved += '/';
+  return resolved;
+}
+
+bool PosixFileSystem::IsExistingFile(std::string_view path) {
+  if (path.empty()) return false;
+  struct stat status {};
+  return ::stat(Resolve(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int PosixFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return Open(path, O_RDONLY, file);
+}
+
+int PosixFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return Open(path, O_RDWR, file);
+}
+
+int PosixFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+}
+
+int PosixFileSystem::Open(std::string_view path, int flags,
+                          std::unique_ptr<FileHandle>& file) const {
+  file.reset();
+  if (path.empty()) return dos_error::kFileNotFound;
+  const std::string real = Resolve(path);
+  struct stat status {};
+  if (::stat(real.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return dos_error::kAccessDenied;
+  }
+  // Non-blocking, so that something swapped in for the file since the check
+  // above (a FIFO without a writer) cannot hang the open; fstat then decides.
+  int descriptor = -1;
+  do {
+    descriptor = ::open(real.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int error = errno;
+    return DosErrorFromErrno(error, FileOperation::Open,
+                             error != ENOENT || DirectoryPartExists(real));
+  }
+  auto handle = std::make_unique<PosixFileHandle>(descriptor);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return dos_error::kAccessDenied;
+  }
+  const int statusFlags = ::fcntl(descriptor, F_GETFL);
+  if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) < 0) {
+    return DosErrorFromErrno(errno, FileOperation::Open);
+  }
+  file = std::move(handle);
+  return dos_error::kNone;
+}
+
+}  // namespace lc

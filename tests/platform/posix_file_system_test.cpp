@@ -1,0 +1,326 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/io_state.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "support/scratch_directory.h"
+
+namespace lc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Open { Read, ReadWrite, Create };
+
+int OpenWith(FileSystem& files, Open how, const std::string& path) {
+  std::unique_ptr<FileHandle> file;
+  const int error = how == Open::Read        ? files.OpenRead(path, file)
+                    : how == Open::ReadWrite ? files.OpenReadWrite(path, file)
+                                             : files.Create(path, file);
+  EXPECT_EQ(error == 0, file != nullptr) << path;
+  if (file != nullptr) {
+    EXPECT_EQ(file->Close(), 0);
+  }
+  return error;
+}
+
+// The tree every test starts from:
+//   Bbs/Logs/SysOp.log, Bbs/readme, Bbs/README, Bbs/ReadMe, Bbs/LCUT.CFG/ (a
+//   directory), Bbs/fifo (a FIFO), Bbs/null (a link to /dev/null),
+//   Bbs/config (a link to Bbs/Logs/SysOp.log), Bbs/logdir (a link to
+//   Bbs/Logs), Bbs/dangling (a link to nothing).
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch.WriteFile("Bbs/Logs/SysOp.log", "log\r\n");
+    scratch.WriteFile("Bbs/readme", "lower");
+    scratch.WriteFile("Bbs/README", "upper");
+    scratch.WriteFile("Bbs/ReadMe", "mixed");
+    scratch.MakeDirectory("Bbs/LCUT.CFG");
+    ASSERT_EQ(::mkfifo(scratch.PathOf("Bbs/fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", scratch.PathOf("Bbs/null"));
+    fs::create_symlink("Logs/SysOp.log", scratch.PathOf("Bbs/config"));
+    fs::create_symlink("Logs", scratch.PathOf("Bbs/logdir"));
+    fs::create_symlink("nothing", scratch.PathOf("Bbs/dangling"));
+  }
+
+  std::string Root() const { return scratch.Root().string(); }
+
+  ScratchDirectory scratch;
+  PosixFileSystem files{Root() + "/Bbs", Root()};
+};
+
+struct ResolveCase {
+  const char* path;
+  const char* resolved;  // below the scratch root
+};
+
+TEST_F(PosixFileSystemTest, ResolvesSeparatorsAndCase) {
+  const ResolveCase cases[] = {
+      {"Logs/SysOp.log", "/Bbs/Logs/SysOp.log"},
+      {"LOGS\\SYSOP.LOG", "/Bbs/Logs/SysOp.log"},
+      {"logs/sysop.LOG", "/Bbs/Logs/SysOp.log"},
+      {"Logs\\\\SYSOP.LOG", "/Bbs/Logs/SysOp.log"},
+      {"\\BBS\\LOGS\\SYSOP.LOG", "/Bbs/Logs/SysOp.log"},
+      {"/bbs/logs/sysop.log", "/Bbs/Logs/SysOp.log"},
+      {"..\\BBS\\LOGS\\", "/Bbs/../Bbs/Logs/"},
+      {"LOGS\\NEW.TXT", "/Bbs/Logs/NEW.TXT"},
+      {"NODIR\\X.TXT", "/Bbs/NODIR/X.TXT"},
+      {"README", "/Bbs/README"},
+      {"ReadMe", "/Bbs/ReadMe"},
+      {"readMe", "/Bbs/README"},  // three match; the first in byte order
+      {"LOGDIR\\SYSOP.LOG", "/Bbs/logdir/SysOp.log"},
+  };
+  for (const ResolveCase& test : cases) {
+    EXPECT_EQ(files.Resolve(test.path), Root() + test.resolved) << test.path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, OpensThroughAnySpelling) {
+  IoState io;
+  TextFile file(files, io);
+  file.OpenRead("..\\bbs\\LOGS\\sysop.log", Tested);
+  EXPECT_EQ(file.ReadLine(Tested), "log");
+  file.Close(Tested);
+  EXPECT_EQ(io.Take(), 0);
+}
+
+TEST_F(PosixFileSystemTest, ExistingFileIsARegularFile) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Logs\\SysOp.log", true}, {"LOGS\\SYSOP.LOG", true}, {"config", true},
+      {"Logs", false},           {"LCUT.CFG", false},       {"fifo", false},
+      {"null", false},           {"logdir", false},         {"dangling", false},
+      {"MISSING", false},        {"NODIR\\MISSING", false}, {"", false},
+  };
+  for (const auto& [path, existing] : cases) {
+    EXPECT_EQ(files.IsExistingFile(path), existing) << path;
+  }
+}
+
+struct OpenCase {
+  const char* path;
+  Open how;
+  int error;
+};
+
+// A FIFO without a writer would block an ordinary open: this test would hang.
+TEST_F(PosixFileSystemTest, OpenErrors) {
+  const std::string longName(300, 'N');
+  const OpenCase cases[] = {
+      {"Logs\\SysOp.log", Open::Read, 0},
+      {"config", Open::ReadWrite, 0},
+      {"MISSING.TXT", Open::Read, dos_error::kFileNotFound},
+      {"MISSING.TXT", Open::ReadWrite, dos_error::kFileNotFound},
+      {"dangling", Open::Read, dos_error::kFileNotFound},
+      {"NODIR\\MISSING.TXT", Open::Read, dos_error::kPathNotFound},
+      {"NODIR\\NEW.TXT", Open::Create, dos_error::kPathNotFound},
+      {"Logs\\SysOp.log\\X", Open::Read, dos_error::kPathNotFound},
+      {longName.c_str(), Open::Read, dos_error::kPathNotFound},
+      {"Logs", Open::Read, dos_error::kAccessDenied},
+      {"Logs", Open::ReadWrite, dos_error::kAccessDenied},
+      {"Logs", Open::Create, dos_error::kAccessDenied},
+      {"lcut.cfg", Open::Create, dos_error::kAccessDenied},
+      {"logdir", Open::Read, dos_error::kAccessDenied},
+      {"fifo", Open::Read, dos_error::kAccessDenied},
+      {"fifo", Open::ReadWrite, dos_error::kAccessDenied},
+      {"FIFO", Open::Create, dos_error::kAccessDenied},
+      {"null", Open::Read, dos_error::kAccessDenied},
+      {"null", Open::Create, dos_error::kAccessDenied},
+      {"", Open::Read, dos_error::kFileNotFound},
+  };
+  for (const OpenCase& test : cases) {
+    EXPECT_EQ(OpenWith(files, test.how, test.path), test.error)
+        << test.path << " how " << static_cast<int>(test.how);
+  }
+  EXPECT_TRUE(fs::is_directory(scratch.PathOf("Bbs/LCUT.CFG")));
+}
+
+TEST_F(PosixFileSystemTest, SocketIsRefused) {
+  const std::string path = scratch.PathOf("Bbs/socket");
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_FALSE(files.IsExistingFile("SOCKET"));
+  EXPECT_EQ(OpenWith(files, Open::Read, "SOCKET"), dos_error::kAccessDenied);
+  EXPECT_EQ(OpenWith(files, Open::Create, "SOCKET"), dos_error::kAccessDenied);
+  ::close(listener);
+}
+
+TEST_F(PosixFileSystemTest, CreateReplacesTheFileOfAnotherCase) {
+  scratch.WriteFile("Bbs/lcut.dat", "old contents");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.Create("LCUT.DAT", file), 0);
+  const std::string text = "new";
+  EXPECT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/lcut.dat"), "new");
+  EXPECT_FALSE(scratch.Exists("Bbs/LCUT.DAT"));
+}
+
+TEST_F(PosixFileSystemTest, HandleReadsWritesAndSizes) {
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.Create("DATA.BIN", file), 0);
+  const std::string text = "0123456789";
+  EXPECT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
+  std::uint64_t size = 0;
+  EXPECT_EQ(file->Size(size), 0);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Close(), dos_error::kFileNotOpen);
+
+  ASSERT_EQ(files.OpenRead("data.bin", file), 0);
+  std::uint8_t buffer[16];
+  std::size_t got = 0;
+  EXPECT_EQ(file->Read(buffer, 4, got), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "0123");
+  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(got, 6u);
+  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(got, 0u) << "end of file";
+  EXPECT_EQ(file->Write(buffer, 1), dos_error::kGeneralFailure) << "opened for reading only";
+  EXPECT_EQ(file->Close(), 0);
+}
+
+// Root may write anywhere, so the permission checks run as an ordinary user
+// for their duration when the tests run as root.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() {
+    if (::geteuid() != 0) {
+      active_ = true;
+      return;
+    }
+    switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    active_ = switched_;
+  }
+  ~AsOrdinaryUser() {
+    if (switched_) {
+      EXPECT_EQ(::seteuid(0), 0);
+      EXPECT_EQ(::setegid(0), 0);
+    }
+  }
+  bool Active() const { return active_; }
+
+ private:
+  bool switched_ = false;
+  bool active_ = false;
+};
+
+TEST_F(PosixFileSystemTest, PermissionDenied) {
+  scratch.WriteFile("Bbs/RENEGADE.DAT", std::string(7031, '\0'));
+  scratch.MakeDirectory("Bbs/ReadOnly");
+  for (const char* path : {"", "/Bbs", "/Bbs/Logs"}) {
+    fs::permissions(Root() + path, fs::perms::owner_all | fs::perms::others_read |
+                                       fs::perms::others_exec | fs::perms::group_read |
+                                       fs::perms::group_exec);
+  }
+  fs::permissions(scratch.PathOf("Bbs/ReadOnly"), fs::perms::owner_read | fs::perms::owner_exec |
+                                                      fs::perms::others_read |
+                                                      fs::perms::others_exec);
+  fs::permissions(scratch.PathOf("Bbs/RENEGADE.DAT"),
+                  fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(scratch.PathOf("Bbs/Logs/SysOp.log"), fs::perms::owner_read);
+
+  AsOrdinaryUser user;
+  if (!user.Active()) GTEST_SKIP() << "cannot run as an ordinary user";
+  EXPECT_EQ(OpenWith(files, Open::Create, "READONLY\\LCUT.CFG"), dos_error::kAccessDenied);
+  EXPECT_EQ(OpenWith(files, Open::ReadWrite, "RENEGADE.DAT"), dos_error::kAccessDenied);
+  EXPECT_EQ(OpenWith(files, Open::Create, "RENEGADE.DAT"), dos_error::kAccessDenied);
+  EXPECT_EQ(OpenWith(files, Open::Read, "LOGS\\SYSOP.LOG"), dos_error::kAccessDenied);
+
+  IoState io;
+  RecordFile record(files, io);
+  record.OpenRead("RENEGADE.DAT");
+  std::vector<std::uint8_t> bytes;
+  record.ReadRecord(7031, bytes);
+  record.Close();
+  EXPECT_EQ(io.Take(), 0) << "a read-only RENEGADE.DAT is read";
+}
+
+// A tmpfs mounted in a mount namespace of this process's own, so nothing
+// outside the test sees it. Needs the right to mount (root in a container
+// that allows it); the tests skip without it.
+class TmpfsMount {
+ public:
+  TmpfsMount(const std::string& directory, unsigned long flags, const char* options)
+      : directory_(directory) {
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 &&
+               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", directory.c_str(), "tmpfs", flags, options) == 0;
+  }
+  ~TmpfsMount() {
+    if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  bool MakeReadOnly(const char* options) {
+    return ::mount("tmpfs", directory_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options) == 0;
+  }
+
+ private:
+  std::string directory_;
+  bool mounted_ = false;
+};
+
+TEST_F(PosixFileSystemTest, WriteProtectedDisk) {
+  scratch.MakeDirectory("Disk");
+  TmpfsMount disk(scratch.PathOf("Disk"), 0, "size=64k");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  scratch.WriteFile("Disk/RENEGADE.DAT", std::string(7031, 'R'));
+  ASSERT_TRUE(disk.MakeReadOnly("size=64k"));
+
+  EXPECT_EQ(OpenWith(files, Open::Create, "\\DISK\\LCUT.CFG"), dos_error::kWriteProtected);
+  EXPECT_EQ(OpenWith(files, Open::ReadWrite, "\\DISK\\RENEGADE.DAT"), dos_error::kWriteProtected);
+
+  IoState io;
+  RecordFile record(files, io);
+  record.OpenRead("\\DISK\\RENEGADE.DAT");
+  std::vector<std::uint8_t> bytes;
+  record.ReadRecord(7031, bytes);
+  record.Close();
+  EXPECT_EQ(io.Take(), 0) << "read-only open of a write-protected disk";
+  EXPECT_EQ(bytes, std::vector<std::uint8_t>(7031, 'R'));
+}
+
+TEST_F(PosixFileSystemTest, FullDisk) {
+  scratch.MakeDirectory("Disk");
+  TmpfsMount disk(scratch.PathOf("Disk"), 0, "size=4k,nr_inodes=3");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+
+  IoState io;
+  TextFile file(files, io);
+  file.Create("\\DISK\\BULL.ANS", Tested);
+  ASSERT_EQ(io.Take(), 0);
+  for (int i = 0; i < 1000; ++i) file.WriteLine(std::string(98, 'x'), Unguarded);
+  EXPECT_EQ(io.Take(), dos_error::kDiskFull) << "the write that stored the full buffer";
+  file.WriteLine("more", Tested);
+  file.Close(Tested);
+  EXPECT_EQ(io.Take(), dos_error::kDiskFull) << "the close that stored the rest";
+
+  // The inodes run out: a create on a full disk is refused.
+  int error = 0;
+  for (int i = 0; i < 10 && error == 0; ++i) {
+    error = OpenWith(files, Open::Create, "\\DISK\\F" + std::to_string(i));
+  }
+  EXPECT_EQ(error, dos_error::kAccessDenied);
+}
+
+}  // namespace
+}  // namespace lc::test

@@ -1,0 +1,108 @@
+#include "support/faulty_file_system.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lc::test {
+
+namespace {
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
+  const auto fold = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                     [&](char a, char b) { return fold(a) == fold(b); }) != text.end();
+}
+
+// A file of the wrapped file system whose reads, writes and close ask the
+// FaultyFileSystem first.
+class FaultyHandle final : public FileHandle {
+ public:
+  FaultyHandle(FaultyFileSystem& owner, std::string path, std::unique_ptr<FileHandle> inner)
+      : owner_(owner), path_(std::move(path)), inner_(std::move(inner)) {}
+
+  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    if (const int error = owner_.Check(FaultOperation::Read, path_); error != 0) return error;
+    return inner_->Read(buffer, capacity, got);
+  }
+
+  int Write(const std::uint8_t* data, std::size_t size) override {
+    if (const int error = owner_.Check(FaultOperation::Write, path_); error != 0) return error;
+    return inner_->Write(data, size);
+  }
+
+  int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+
+  int Close() override {
+    const int injected = owner_.Check(FaultOperation::Close, path_);
+    const int error = inner_->Close();
+    return injected != 0 ? injected : error;
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::string path_;
+  std::unique_ptr<FileHandle> inner_;
+};
+
+}  // namespace
+
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+FaultyFileSystem::~FaultyFileSystem() = default;
+
+void FaultyFileSystem::Add(Fault fault) {
+  faults_.push_back({std::move(fault), 0});
+}
+
+int FaultyFileSystem::Check(FaultOperation operation, std::string_view path) {
+  int error = 0;
+  for (Armed& armed : faults_) {
+    if (armed.fault.operation != operation || !ContainsIgnoringCase(path, armed.fault.pathPart)) {
+      continue;
+    }
+    ++armed.seen;
+    const bool hit =
+        armed.fault.repeat ? armed.seen >= armed.fault.nth : armed.seen == armed.fault.nth;
+    if (hit && error == 0) error = armed.fault.errorNumber;
+  }
+  if (error != 0) ++injected_;
+  return error;
+}
+
+bool FaultyFileSystem::IsExistingFile(std::string_view path) {
+  return inner_.IsExistingFile(path);
+}
+
+int FaultyFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (const int error = Check(FaultOperation::Open, path); error != 0) {
+    file.reset();
+    return error;
+  }
+  return Wrap(inner_.OpenRead(path, file), std::string(path), file);
+}
+
+int FaultyFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (const int error = Check(FaultOperation::Open, path); error != 0) {
+    file.reset();
+    return error;
+  }
+  return Wrap(inner_.OpenReadWrite(path, file), std::string(path), file);
+}
+
+int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (const int error = Check(FaultOperation::Create, path); error != 0) {
+    file.reset();
+    return error;
+  }
+  return Wrap(inner_.Create(path, file), std::string(path), file);
+}
+
+int FaultyFileSystem::Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file) {
+  if (error == 0 && file != nullptr) {
+    file = std::make_unique<FaultyHandle>(*this, std::move(path), std::move(file));
+  }
+  return error;
+}
+
+}  // namespace lc::test

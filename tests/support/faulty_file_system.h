@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace lc::test {
+
+// The operations a Fault can hit. Open covers OpenRead and OpenReadWrite;
+// Create is counted apart.
+enum class FaultOperation { Open, Create, Read, Write, Close };
+
+// One injected failure: the `nth` (1-based) `operation` on any file whose
+// path, as the caller passed it, contains `pathPart` (ASCII case ignored; an
+// empty part matches every path) fails with `errorNumber`. With `repeat`,
+// every later such operation fails too (a disk that stays full).
+struct Fault {
+  FaultOperation operation;
+  std::string pathPart;
+  int nth = 1;
+  int errorNumber;
+  bool repeat = false;
+};
+
+// A FileSystem that passes everything to another one except the failures it
+// was told to inject. A failed open or create does not reach the wrapped
+// file system (nothing is created or emptied); a failed read returns no
+// bytes and consumes none; a failed write stores nothing; a failed close
+// still closes the wrapped file. Operations are counted per fault from the
+// moment it is added. IsExistingFile is passed through untouched. The
+// FaultyFileSystem must outlive the files opened through it.
+//
+//   FaultyFileSystem files(disk);
+//   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
+//   files.Add({FaultOperation::Write, "LCUT.DAT", 1, dos_error::kDiskFull, true});
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner);
+  ~FaultyFileSystem() override;
+
+  void Add(Fault fault);
+  // How many failures have been injected so far, over all faults.
+  int Injected() const { return injected_; }
+
+  bool IsExistingFile(std::string_view path) override;
+  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+
+  // The error to inject for this operation on this path, or 0; counts it.
+  // Called by the files opened through this file system.
+  int Check(FaultOperation operation, std::string_view path);
+
+ private:
+  struct Armed {
+    Fault fault;
+    int seen = 0;
+  };
+  int Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file);
+
+  FileSystem& inner_;
+  std::vector<Armed> faults_;
+  int injected_ = 0;
+};
+
+}  // namespace lc::test
