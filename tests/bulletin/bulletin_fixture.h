@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin/bulletin_writer.h"
+#include "platform/process_exit.h"
+#include "run/program_state.h"
+#include "support/faulty_file_system.h"
+#include "support/scratch_directory.h"
+#include "support/test_platform.h"
+
+namespace lc::test {
+
+// The scripted terminal, noting at each Present how many sound events came
+// before it, so that a test can tell whether a message showed after an alarm.
+class SoundOrderTerminal final : public Terminal {
+ public:
+  SoundOrderTerminal(ScriptedTerminal& inner, const SoundLog& sounds)
+      : inner_(inner), sounds_(sounds) {}
+
+  bool Attached() const override { return inner_.Attached(); }
+  void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
+               std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
+    soundsBeforePresent.push_back(sounds_.size());
+    inner_.Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
+  }
+  Key ReadKey() override { return inner_.ReadKey(); }
+  bool TakeBreak() override { return inner_.TakeBreak(); }
+  void DiscardTypeahead() override { inner_.DiscardTypeahead(); }
+  void Restore() override { inner_.Restore(); }
+
+  std::vector<std::size_t> soundsBeforePresent;
+
+ private:
+  ScriptedTerminal& inner_;
+  const SoundLog& sounds_;
+};
+
+// A scratch BBS for the bulletin writer: the current directory and the root
+// are both the scratch directory, LCUT.DAT lies in it, and the bulletin base
+// path is "\BBS\TEXT\HANGUPS", so the bulletins are BBS/TEXT/HANGUPS.ANS and
+// .MSG in it. Files go through a FaultyFileSystem, so that a test can make
+// any operation fail.
+class BulletinFixture : public ::testing::Test {
+ public:
+  static constexpr std::string_view kAnsFile = "BBS/TEXT/HANGUPS.ANS";
+  static constexpr std::string_view kMsgFile = "BBS/TEXT/HANGUPS.MSG";
+
+  BulletinFixture() {
+    scratch.MakeDirectory("BBS/TEXT");
+    state.settings.bulletinName = "\\BBS\\TEXT\\HANGUPS";
+    state.console.StartConsole();
+  }
+
+  void WriteTally(std::string_view bytes) const { scratch.WriteFile("LCUT.DAT", bytes); }
+
+  // Runs the writer; the exit it ended the run with, if it did.
+  std::optional<ProcessExit> RunWriter() {
+    try {
+      BulletinWriter(state);
+    } catch (const ProcessExit& exit) {
+      return exit;
+    }
+    return std::nullopt;
+  }
+
+  std::string Ans() const { return scratch.ReadFile(kAnsFile); }
+  std::string Msg() const { return scratch.ReadFile(kMsgFile); }
+
+  ScratchDirectory scratch;
+  TestPlatform platform{scratch.Root().string(), scratch.Root().string()};
+  SoundOrderTerminal terminal{platform.terminal, platform.sounds};
+  FaultyFileSystem files{platform.disk};
+  Platform services{files, terminal, platform.speaker, platform.clock, platform.process};
+  ProgramState state{services};
+};
+
+}  // namespace lc::test

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "bulletin_fixture.h"
+#include "expected_bulletin.h"
+#include "platform/dos_error.h"
+
+namespace lc::test {
+namespace {
+
+// More entries than one output buffer holds, so that the bulletins are
+// stored while the entries are still being written, not only when closed.
+std::string LargeTally() {
+  std::string tally;
+  for (int i = 0; i < 1000; ++i) tally += "User " + std::to_string(i) + "\r\n" + "3\r\n";
+  return tally;
+}
+
+// A failure after the openings, and the report line it must end the run with.
+struct LateFailure {
+  const char* name;
+  std::string tally;
+  Fault fault;
+  std::string report;
+};
+
+void PrintTo(const LateFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class BulletinRunErrorTest : public BulletinFixture,
+                             public ::testing::WithParamInterface<LateFailure> {};
+
+TEST_P(BulletinRunErrorTest, EndsWithTheRunTimeErrorReport) {
+  const LateFailure& failure = GetParam();
+  WriteTally(failure.tally);
+  files.Add(failure.fault);
+  const ScreenCells before = state.console.Cells();
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, failure.fault.errorNumber);
+  EXPECT_EQ(exit->standardOutputLine, failure.report);
+  EXPECT_EQ(state.console.Cells(), before);
+  EXPECT_TRUE(platform.sounds.empty());
+  EXPECT_EQ(files.Injected(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheOpenings, BulletinRunErrorTest,
+    ::testing::Values(
+        LateFailure{"TallyUnreadable",
+                    "Ann\r\n2\r\n",
+                    {FaultOperation::Read, "LCUT.DAT", 1, dos_error::kGeneralFailure},
+                    "Runtime error 162 at 0C02:08E7.\r\n"},
+        // A small bulletin is stored when it is closed, the .MSG first.
+        LateFailure{"DiskFullStoringTheMsg",
+                    "Ann\r\n2\r\n",
+                    {FaultOperation::Write, "HANGUPS.MSG", 1, dos_error::kDiskFull, true},
+                    "Runtime error 101 at 0C02:0C4B.\r\n"},
+        LateFailure{"AnsCannotBeClosed",
+                    "Ann\r\n2\r\n",
+                    {FaultOperation::Close, "HANGUPS.ANS", 1, dos_error::kGeneralFailure},
+                    "Runtime error 162 at 0C02:0C5E.\r\n"},
+        LateFailure{"DiskFullWritingTheAns",
+                    LargeTally(),
+                    {FaultOperation::Write, "HANGUPS.ANS", 1, dos_error::kDiskFull, true},
+                    "Runtime error 101 at 0C02:0386.\r\n"},
+        LateFailure{"DiskFullWritingTheMsg",
+                    LargeTally(),
+                    {FaultOperation::Write, "HANGUPS.MSG", 1, dos_error::kDiskFull, true},
+                    "Runtime error 101 at 0C02:05D1.\r\n"}),
+    [](const ::testing::TestParamInfo<LateFailure>& info) { return info.param.name; });
+
+TEST_F(BulletinRunErrorTest, TheMsgIsCompleteWhenOnlyTheAnsFailsToClose) {
+  WriteTally("Ann\r\n2\r\n");
+  files.Add({FaultOperation::Close, "HANGUPS.ANS", 1, dos_error::kGeneralFailure});
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(Msg(), ExpectedMsg({{"Ann", "2"}}));
+}
+
+TEST_F(BulletinRunErrorTest, ADiskFullWhileWritingLeavesTheBulletinsIncomplete) {
+  WriteTally(LargeTally());
+  files.Add({FaultOperation::Write, "HANGUPS.ANS", 1, dos_error::kDiskFull, true});
+
+  ASSERT_TRUE(RunWriter().has_value());
+
+  EXPECT_LT(Ans().size(), ExpectedAns({}).size());
+  EXPECT_LT(Msg().size(), ExpectedMsg({}).size());
+}
+
+}  // namespace
+}  // namespace lc::test
