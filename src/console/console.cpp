@@ -15,6 +15,7 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::size_t kLineLimit = 126;
+constexpr std::uint8_t kFirstCharacterKey = 32;
 constexpr int kBreakExitCode = 255;
 
 }  // namespace
@@ -25,10 +26,11 @@ Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io
 }
 
 void Console::StartConsole() {
-  // A terminal cannot be asked for the colour under its cursor, so the
-  // attribute found at start is the terminal's default, light grey on black.
+  // A terminal cannot be asked for the colour under its cursor, so the model
+  // starts in the terminal's default, light grey on black, and that is the
+  // attribute found under the cursor.
   window_ = ScreenRect{1, 1, kScreenColumns, kScreenRows};
-  startAttribute_ = 0x07;
+  startAttribute_ = At(cursor_.column, cursor_.row).attribute & 0x7F;
   textAttribute_ = startAttribute_;
   terminal_.TakeBreak();
 }
@@ -59,8 +61,8 @@ void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
   const int targetColumn = window_.left + column - 1;
   const int targetRow = window_.top + row - 1;
   if (targetColumn > window_.right || targetRow > window_.bottom) return;
-  cursor_ = CursorPosition{static_cast<std::uint8_t>(targetColumn),
-                           static_cast<std::uint8_t>(targetRow)};
+  cursor_ =
+      CursorPosition{static_cast<std::uint8_t>(targetColumn), static_cast<std::uint8_t>(targetRow)};
 }
 
 void Console::SetForeground(std::uint8_t colour) {
@@ -77,17 +79,27 @@ void Console::SetBackground(std::uint8_t colour) {
 }
 
 void Console::WriteText(std::string_view text) {
-  if (io_.Pending()) return;
+  if (io_.Pending()) {
+    CheckBreak();
+    return;
+  }
   for (const char c : text) Put(static_cast<std::uint8_t>(c));
   Show();
 }
 
-void Console::WriteText(char character) { WriteText(std::string_view(&character, 1)); }
+void Console::WriteText(char character) {
+  WriteText(std::string_view(&character, 1));
+}
 
-void Console::WriteNumber(std::int32_t value) { WriteText(std::to_string(value)); }
+void Console::WriteNumber(std::int32_t value) {
+  WriteText(std::to_string(value));
+}
 
 void Console::WriteLine(std::string_view text) {
-  if (io_.Pending()) return;
+  if (io_.Pending()) {
+    CheckBreak();
+    return;
+  }
   for (const char c : text) Put(static_cast<std::uint8_t>(c));
   Put(kCarriageReturn);
   Put(kLineFeed);
@@ -103,7 +115,7 @@ std::string Console::ReadLine(const IoCheck& check) {
     CheckBreak();
     switch (key.kind) {
       case Key::Kind::Character:
-        if (line.size() < kLineLimit) {
+        if (key.character >= kFirstCharacterKey && line.size() < kLineLimit) {
           line.push_back(static_cast<char>(key.character));
           Put(key.character);
           Show();
@@ -111,10 +123,8 @@ std::string Console::ReadLine(const IoCheck& check) {
         break;
       case Key::Kind::Backspace:
       case Key::Kind::Escape: {
-        const std::size_t keep = key.kind == Key::Kind::Backspace && !line.empty()
-                                     ? line.size() - 1
-                                     : 0;
         if (line.empty()) break;
+        const std::size_t keep = key.kind == Key::Kind::Backspace ? line.size() - 1 : 0;
         while (line.size() > keep) {
           line.pop_back();
           Put(kBackspace);
@@ -139,9 +149,13 @@ std::string Console::ReadLine(const IoCheck& check) {
   }
 }
 
-void Console::StartTone(std::uint16_t hertz) { speaker_.StartTone(hertz); }
+void Console::StartTone(std::uint16_t hertz) {
+  speaker_.StartTone(hertz);
+}
 
-void Console::StopTone() { speaker_.StopTone(); }
+void Console::StopTone() {
+  speaker_.StopTone();
+}
 
 void Console::Pause(std::uint16_t milliseconds) {
   if (milliseconds != 0) clock_.Pause(milliseconds);
@@ -211,8 +225,7 @@ void Console::ScrollWindow() {
     std::memmove(&cells_[CellIndex(window_.left, row)], &cells_[CellIndex(window_.left, row + 1)],
                  width * sizeof(Cell));
   }
-  std::fill_n(&cells_[CellIndex(window_.left, window_.bottom)], width,
-              Cell{' ', textAttribute_});
+  std::fill_n(&cells_[CellIndex(window_.left, window_.bottom)], width, Cell{' ', textAttribute_});
   scrolls_.push_back(window_);
   MarkRows(window_.top, window_.bottom);
 }

@@ -28,7 +28,10 @@ namespace lc {
 //    10 moves down (scrolling in the bottom row), 13 returns to the left
 //    column; every other byte is drawn and the cursor wraps at once.
 //  - While the IoState has an error pending, WriteText, WriteNumber,
-//    WriteLine and ReadLine do nothing (ReadLine gives "").
+//    WriteLine and ReadLine do nothing (ReadLine gives ""); a pending break
+//    is still acted on at the end of a skipped write.
+//  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
+//    screen, Enter echoes a line end; other keys are ignored.
 //  - At the end of every write operation and at every key, a pending break
 //    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, shows it
 //    and throws ProcessExit{255}.
@@ -36,6 +39,9 @@ class Console {
  public:
   Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io);
 
+  // The window becomes the whole screen; the cursor stays; the attribute
+  // found under the cursor (blink cleared) becomes StartAttribute and
+  // TextAttribute; a break that arrived before is dropped.
   void StartConsole();
   void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
   void ClearWindow();
@@ -64,6 +70,7 @@ class Console {
   const ScreenCells& Cells() const { return cells_; }
   Cell At(int column, int row) const { return cells_[CellIndex(column, row)]; }
   std::uint8_t TextAttribute() const { return textAttribute_; }
+  std::uint8_t StartAttribute() const { return startAttribute_; }
   ScreenRect CurrentWindow() const { return window_; }
   CursorPosition Cursor() const { return cursor_; }
 

@@ -1,12 +1,26 @@
 #include "console/title_screen.h"
 
+#include <string>
+
 namespace lc {
 
-const std::array<std::uint8_t, kTitleImageBytes>& TitleImage() {
-  static constexpr std::array<std::uint8_t, kTitleImageBytes> kImage{};
-  return kImage;
-}
+namespace {
 
-void ShowTitleScreen(Console&) {}
+constexpr char kRule = '\xC4';  // ─
+constexpr std::size_t kRuleLength = 76;
+constexpr std::uint8_t kBlue = 1;
+
+}  // namespace
+
+void ShowTitleScreen(Console& console) {
+  console.PutCells(TitleImage().data(), kTitleImageBytes);
+  console.SetForeground(kBlue);
+  console.MoveCursor(3, 21);
+  console.WriteText(std::string(kRuleLength, kRule));
+  console.SetWindow(ProgressPanel.left, ProgressPanel.top, ProgressPanel.right,
+                    ProgressPanel.bottom);
+  console.SetBackground(kBlue);
+  console.ClearWindow();
+}
 
 }  // namespace lc

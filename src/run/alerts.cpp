@@ -63,15 +63,21 @@ void Siren(Console& console) {
   console.StopTone();
 }
 
-void BellTriple(Console& console) { console.WriteText("\a\a\a"); }
+void BellTriple(Console& console) {
+  console.WriteText("\a\a\a");
+}
 
-void StopProgram(int exitCode) { throw ProcessExit{exitCode, {}}; }
+void StopProgram(int exitCode) {
+  throw ProcessExit{exitCode, {}};
+}
 
 void RunErrorStop(int errorNumber, FaultPlace place) {
   const FaultAddress address = AddressOf(place);
   ThrowRunError(errorNumber, address.segment, address.offset);
 }
 
-int TakeIoError(IoState& io) { return io.Take(); }
+int TakeIoError(IoState& io) {
+  return io.Take();
+}
 
 }  // namespace lc

@@ -35,6 +35,13 @@ void RunPhases(ProgramState& state) {
   StopProgram(0);
 }
 
+// The two steps every way out of the run shares: the console's channels
+// are closed and the signal handlers put back.
+void EndRun(ProgramState& state) {
+  state.console.CloseConsole();
+  state.platform.process.RestoreHandlers();
+}
+
 }  // namespace
 
 int RunProgram(ProgramState& state) {
@@ -43,9 +50,12 @@ int RunProgram(ProgramState& state) {
     RunPhases(state);
   } catch (const ProcessExit& stop) {
     exit = stop;
+  } catch (...) {
+    // An unforeseen failure still leaves the terminal as it was found.
+    EndRun(state);
+    throw;
   }
-  state.console.CloseConsole();
-  state.platform.process.RestoreHandlers();
+  EndRun(state);
   if (!exit.standardOutputLine.empty()) {
     state.platform.process.WriteStandardOutputLine(exit.standardOutputLine);
   }

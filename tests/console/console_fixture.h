@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/fake_clock.h"
+#include "platform/io_state.h"
+#include "platform/process_exit.h"
+#include "platform/scripted_speaker.h"
+#include "platform/scripted_terminal.h"
+#include "platform/sound_log.h"
+
+namespace lc::test {
+
+// Runs `action` and returns how it ended the run, or nothing when it returned.
+inline std::optional<ProcessExit> ExitOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProcessExit& exit) {
+    return exit;
+  }
+  return std::nullopt;
+}
+
+// A started console over a scripted terminal, speaker and fake clock; the
+// screen is all spaces in 0x07, the window the whole screen, the cursor at
+// the top-left corner.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() { console.StartConsole(); }
+
+  // The characters of the cells from (first, row) to (last, row).
+  std::string Row(int row, int first = 1, int last = kScreenColumns) const {
+    std::string text;
+    for (int column = first; column <= last; ++column) {
+      text += static_cast<char>(console.At(column, row).character);
+    }
+    return text;
+  }
+
+  // True when every cell from (first, row) to (last, row) has `attribute`.
+  bool RowAttribute(int row, int first, int last, std::uint8_t attribute) const {
+    for (int column = first; column <= last; ++column) {
+      if (console.At(column, row).attribute != attribute) return false;
+    }
+    return true;
+  }
+
+  SoundLog sounds;
+  ScriptedTerminal terminal;
+  ScriptedSpeaker speaker{sounds};
+  FakeClock clock{sounds};
+  IoState io;
+  Console console{terminal, speaker, clock, io};
+};
+
+// Code page 437 bytes of the frame glyphs, for building expected rows.
+namespace glyph {
+inline constexpr char kTopLeft = '\xC9';      // ╔
+inline constexpr char kTopRight = '\xBB';     // ╗
+inline constexpr char kBottomLeft = '\xC8';   // ╚
+inline constexpr char kBottomRight = '\xBC';  // ╝
+inline constexpr char kHorizontal = '\xCD';   // ═
+inline constexpr char kVertical = '\xBA';     // ║
+inline constexpr char kShade = '\xB2';        // ▓
+inline constexpr char kRule = '\xC4';         // ─
+}  // namespace glyph
+
+inline std::string Repeat(std::size_t count, char character) {
+  return std::string(count, character);
+}
+
+}  // namespace lc::test

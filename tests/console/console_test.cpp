@@ -1,0 +1,335 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "console/console_fixture.h"
+#include "platform/dos_error.h"
+
+namespace lc::test {
+namespace {
+
+using WindowsAndCursor = ConsoleTest;
+
+TEST_F(WindowsAndCursor, StartConsoleTakesTheWholeScreenAndTheAttributeFound) {
+  EXPECT_EQ(console.CurrentWindow(), (ScreenRect{1, 1, 80, 25}));
+  EXPECT_EQ(console.StartAttribute(), 0x07);
+  EXPECT_EQ(console.TextAttribute(), 0x07);
+}
+
+TEST_F(WindowsAndCursor, StartConsoleDropsABreakThatCameBefore) {
+  ScriptedTerminal early;
+  early.PressBreak();
+  early.ReadKey();  // the break is now pending in the terminal
+  Console fresh(early, speaker, clock, io);
+  fresh.StartConsole();
+  EXPECT_FALSE(ExitOf([&] { fresh.WriteText("x"); }).has_value());
+}
+
+TEST_F(WindowsAndCursor, InvalidRectanglesChangeNeitherWindowNorCursor) {
+  const std::vector<ScreenRect> refused{
+      {0, 1, 80, 25}, {10, 5, 9, 6},  {1, 1, 81, 25},   {1, 0, 80, 25},
+      {1, 7, 80, 6},  {1, 1, 80, 26}, {255, 1, 80, 25}, {1, 255, 80, 25},
+  };
+  for (const ScreenRect& rect : refused) {
+    console.SetWindow(4, 9, 77, 20);
+    console.MoveCursor(3, 2);
+    console.SetWindow(rect.left, rect.top, rect.right, rect.bottom);
+    EXPECT_EQ(console.CurrentWindow(), (ScreenRect{4, 9, 77, 20}))
+        << int(rect.left) << "," << int(rect.top) << "," << int(rect.right) << ","
+        << int(rect.bottom);
+    EXPECT_EQ(console.Cursor(), (CursorPosition{6, 10}));
+  }
+}
+
+TEST_F(WindowsAndCursor, ValidRectangleBecomesTheWindowWithTheCursorTopLeft) {
+  const std::vector<ScreenRect> accepted{
+      {4, 9, 77, 20}, {80, 25, 80, 25}, {1, 1, 80, 25}, {1, 23, 80, 25}};
+  for (const ScreenRect& rect : accepted) {
+    console.SetWindow(rect.left, rect.top, rect.right, rect.bottom);
+    EXPECT_EQ(console.CurrentWindow(), rect);
+    EXPECT_EQ(console.Cursor(), (CursorPosition{rect.left, rect.top}));
+  }
+}
+
+TEST_F(WindowsAndCursor, MoveCursorCountsFromTheWindowAndIgnoresTargetsOutside) {
+  struct Case {
+    std::uint8_t column, row;
+    CursorPosition expected;
+  };
+  const CursorPosition before{6, 10};
+  const std::vector<Case> cases{
+      {1, 1, {4, 9}}, {74, 12, {77, 20}}, {75, 1, before},    {1, 13, before},
+      {0, 1, before}, {1, 0, before},     {255, 255, before},
+  };
+  console.SetWindow(4, 9, 77, 20);
+  for (const Case& c : cases) {
+    console.MoveCursor(3, 2);
+    console.MoveCursor(c.column, c.row);
+    EXPECT_EQ(console.Cursor(), c.expected) << int(c.column) << "," << int(c.row);
+  }
+}
+
+TEST_F(WindowsAndCursor, ClearWindowBlanksOnlyTheWindowInTheCurrentAttribute) {
+  console.FillWindow('#', 0x07);
+  console.SetWindow(4, 9, 77, 20);
+  console.SetBackground(1);
+  console.SetForeground(14);
+  console.MoveCursor(5, 5);
+  console.ClearWindow();
+  EXPECT_EQ(console.Cursor(), (CursorPosition{4, 9}));
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool inside = column >= 4 && column <= 77 && row >= 9 && row <= 20;
+      EXPECT_EQ(console.At(column, row), (inside ? Cell{' ', 0x1E} : Cell{'#', 0x07}))
+          << column << "," << row;
+    }
+  }
+}
+
+using Writing = ConsoleTest;
+
+TEST_F(Writing, EveryWriteIsShownWhenItReturns) {
+  console.SetForeground(12);
+  console.WriteText("Hello");
+  EXPECT_EQ(terminal.Shown(), console.Cells());
+  EXPECT_EQ(terminal.ShownCursor(), (CursorPosition{6, 1}));
+  console.WriteLine("!");
+  EXPECT_EQ(terminal.Shown(), console.Cells());
+  EXPECT_EQ(terminal.ShownCursor(), (CursorPosition{1, 2}));
+}
+
+TEST_F(Writing, BellBeepsWithoutTouchingCellsOrCursor) {
+  console.MoveCursor(10, 5);
+  const ScreenCells before = console.Cells();
+  console.WriteText('\a');
+  EXPECT_EQ(console.Cells(), before);
+  EXPECT_EQ(console.Cursor(), (CursorPosition{10, 5}));
+  EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Beep, 0}}));
+}
+
+TEST_F(Writing, BackspaceMovesLeftWithoutErasingButNotPastTheLeftColumn) {
+  console.SetWindow(4, 9, 77, 20);
+  console.WriteText("ab\b");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{5, 9}));
+  EXPECT_EQ(Row(9, 4, 5), "ab");
+  console.WriteText("\b\b\b");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{4, 9}));
+  EXPECT_EQ(Row(9, 4, 5), "ab");
+}
+
+TEST_F(Writing, LineFeedGoesDownInTheSameColumnAndScrollsInTheBottomRow) {
+  console.SetWindow(4, 9, 77, 20);
+  console.WriteText("top\n");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{7, 10}));
+  console.MoveCursor(3, 12);
+  console.WriteText("\n");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{6, 20}));
+  EXPECT_EQ(Row(9, 4, 6), "   ");  // "top" scrolled out of the window
+}
+
+TEST_F(Writing, CarriageReturnGoesToTheLeftColumnOfTheSameRow) {
+  console.SetWindow(4, 9, 77, 20);
+  console.MoveCursor(30, 4);
+  console.WriteText("\r");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{4, 12}));
+}
+
+TEST_F(Writing, OtherControlCodesAreDrawnAsGlyphs) {
+  const std::string codes{'\x00', '\x01', '\x09', '\x0C', '\x1A', '\x1B', '\x7F', '\xFF'};
+  console.WriteText(codes);
+  EXPECT_EQ(Row(1, 1, 8), codes);
+  EXPECT_EQ(console.Cursor(), (CursorPosition{9, 1}));
+}
+
+TEST_F(Writing, WritingPastTheRightColumnWrapsAtOnce) {
+  console.WriteText(std::string(80, 'x'));
+  EXPECT_EQ(console.Cursor(), (CursorPosition{1, 2}));
+  EXPECT_EQ(Row(1), std::string(80, 'x'));
+}
+
+TEST_F(Writing, TheBottomRightCellScrollsTheWindowAtOnce) {
+  console.WriteLine("first row");
+  console.MoveCursor(1, 25);
+  console.WriteText(std::string(80, 'y'));
+  EXPECT_EQ(console.Cursor(), (CursorPosition{1, 25}));
+  EXPECT_EQ(Row(24), std::string(80, 'y'));
+  EXPECT_EQ(Row(25), std::string(80, ' '));
+  EXPECT_EQ(Row(1, 1, 9), "         ");  // the first row scrolled away
+}
+
+TEST_F(Writing, WriteLineScrollsOnlyTheWindowAndTheNewRowTakesTheAttributeOfThatMoment) {
+  console.FillWindow('.', 0x07);
+  console.SetWindow(4, 9, 77, 20);
+  console.SetBackground(1);
+  console.SetForeground(15);
+  console.ClearWindow();
+  for (int line = 1; line <= 12; ++line) console.WriteLine("line " + std::to_string(line));
+  console.SetBackground(2);
+  console.SetForeground(14);
+  console.WriteLine("last");
+  EXPECT_EQ(Row(9, 4, 10), "line 3 ");
+  EXPECT_EQ(Row(19, 4, 8), "last ");
+  EXPECT_TRUE(RowAttribute(19, 4, 7, 0x2E));
+  EXPECT_EQ(Row(20, 4, 77), std::string(74, ' '));
+  EXPECT_TRUE(RowAttribute(20, 4, 77, 0x2E));
+  EXPECT_EQ(console.Cursor(), (CursorPosition{4, 20}));
+  for (int row = 1; row <= 25; ++row) {
+    const bool panelRow = row >= 9 && row <= 20;
+    EXPECT_EQ(Row(row, 1, 3), "...") << row;
+    EXPECT_EQ(Row(row, 78, 80), "...") << row;
+    if (!panelRow) {
+      EXPECT_EQ(Row(row), std::string(80, '.')) << row;
+    }
+  }
+}
+
+TEST_F(Writing, WriteNumberIsPlainDecimal) {
+  const std::vector<std::pair<std::int32_t, std::string>> cases{{0, "0"},
+                                                                {7, "7"},
+                                                                {42, "42"},
+                                                                {-7, "-7"},
+                                                                {INT32_MAX, "2147483647"},
+                                                                {INT32_MIN, "-2147483648"}};
+  for (const auto& [value, text] : cases) {
+    console.ClearWindow();
+    console.WriteNumber(value);
+    EXPECT_EQ(Row(1, 1, static_cast<int>(text.size()) + 1), text + " ") << value;
+  }
+}
+
+TEST_F(Writing, APendingErrorSkipsEveryWrite) {
+  io.Fail(dos_error::kAccessDenied);
+  const ScreenCells before = console.Cells();
+  console.WriteText("text");
+  console.WriteText('c');
+  console.WriteLine("line");
+  console.WriteNumber(12);
+  console.WriteText("\a");
+  EXPECT_EQ(console.Cells(), before);
+  EXPECT_EQ(console.Cursor(), (CursorPosition{1, 1}));
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_EQ(io.pendingIoError, dos_error::kAccessDenied);
+}
+
+using Colours = ConsoleTest;
+
+TEST_F(Colours, ForegroundBackgroundAndBlink) {
+  struct Case {
+    std::uint8_t start;
+    bool foreground;
+    std::uint8_t colour;
+    std::uint8_t expected;
+  };
+  const std::vector<Case> cases{
+      {0x07, true, 28, 0x8C},  // blinking light red
+      {0x8C, true, 12, 0x0C},  // steady again
+      {0x17, true, 15, 0x1F},  // background stays
+      {0x17, true, 16, 0x90},  // black, blinking
+      {0x07, true, 47, 0x8F},  // 47 mod 16 = 15
+      {0x07, false, 9, 0x17},  // 9 mod 8 = blue
+      {0x8C, false, 4, 0xCC},  // foreground and blink stay
+      {0x4F, false, 15, 0x7F}, {0x4F, false, 0, 0x0F},
+  };
+  for (const Case& c : cases) {
+    console.SetForeground(static_cast<std::uint8_t>((c.start & 0x0F) | ((c.start & 0x80) >> 3)));
+    console.SetBackground(static_cast<std::uint8_t>((c.start >> 4) & 0x07));
+    ASSERT_EQ(console.TextAttribute(), c.start);
+    if (c.foreground) {
+      console.SetForeground(c.colour);
+    } else {
+      console.SetBackground(c.colour);
+    }
+    EXPECT_EQ(console.TextAttribute(), c.expected)
+        << std::hex << int(c.start) << (c.foreground ? " fg " : " bg ") << std::dec
+        << int(c.colour);
+  }
+}
+
+TEST_F(Colours, OrderOfAPairDoesNotMatter) {
+  console.SetForeground(28);
+  console.SetBackground(3);
+  const std::uint8_t one = console.TextAttribute();
+  console.SetForeground(7);
+  console.SetBackground(0);
+  console.SetBackground(3);
+  console.SetForeground(28);
+  EXPECT_EQ(console.TextAttribute(), one);
+  EXPECT_EQ(one, 0xBC);
+}
+
+TEST_F(Colours, WrittenCharactersTakeTheAttribute) {
+  console.SetForeground(14);
+  console.SetBackground(1);
+  console.WriteText("ab");
+  EXPECT_EQ(console.At(1, 1), (Cell{'a', 0x1E}));
+  EXPECT_EQ(console.At(2, 1), (Cell{'b', 0x1E}));
+  EXPECT_EQ(console.At(3, 1), (Cell{' ', 0x07}));
+}
+
+using Cells = ConsoleTest;
+
+TEST_F(Cells, PutCellsCopiesPairsFromTheTopLeftIgnoringWindowAttributeAndCursor) {
+  console.SetWindow(4, 9, 77, 20);
+  console.SetForeground(14);
+  console.MoveCursor(5, 6);
+  std::vector<std::uint8_t> block;
+  for (int k = 0; k < 81; ++k) {
+    block.push_back(static_cast<std::uint8_t>('A' + k % 26));
+    block.push_back(static_cast<std::uint8_t>(k));
+  }
+  console.PutCells(block.data(), block.size());
+  EXPECT_EQ(console.At(1, 1), (Cell{'A', 0}));
+  EXPECT_EQ(console.At(80, 1), (Cell{'A' + 79 % 26, 79}));
+  EXPECT_EQ(console.At(1, 2), (Cell{'A' + 80 % 26, 80}));
+  EXPECT_EQ(console.At(2, 2), (Cell{' ', 0x07}));
+  EXPECT_EQ(console.CurrentWindow(), (ScreenRect{4, 9, 77, 20}));
+  EXPECT_EQ(console.TextAttribute(), 0x0E);
+  EXPECT_EQ(console.Cursor(), (CursorPosition{8, 14}));
+  EXPECT_EQ(terminal.Shown(), console.Cells());
+}
+
+TEST_F(Cells, PutCellsTakesWholePairsOnlyAndStopsAtTheScreensEnd) {
+  std::vector<std::uint8_t> block(4000 + 10, 0x41);
+  console.PutCells(block.data(), 3);  // the half pair at the end is not a cell
+  EXPECT_EQ(console.At(1, 1), (Cell{0x41, 0x41}));
+  EXPECT_EQ(console.At(2, 1), (Cell{' ', 0x07}));
+  console.PutCells(block.data(), block.size());
+  EXPECT_EQ(console.At(80, 25), (Cell{0x41, 0x41}));
+}
+
+TEST_F(Cells, FillWindowFillsTheWindowOnlyAndLeavesAttributeAndCursor) {
+  console.SetWindow(18, 9, 58, 13);
+  console.MoveCursor(2, 3);
+  console.FillWindow('\xB2', 0x08);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool inside = column >= 18 && column <= 58 && row >= 9 && row <= 13;
+      EXPECT_EQ(console.At(column, row), (inside ? Cell{0xB2, 0x08} : Cell{' ', 0x07}));
+    }
+  }
+  EXPECT_EQ(console.TextAttribute(), 0x07);
+  EXPECT_EQ(console.Cursor(), (CursorPosition{19, 11}));
+}
+
+using Sound = ConsoleTest;
+
+TEST_F(Sound, TonesAndPauses) {
+  console.StartTone(440);
+  console.Pause(0);
+  console.StartTone(880);
+  console.Pause(250);
+  console.StopTone();
+  EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Tone, 440},
+                              {SoundEvent::Kind::Tone, 880},
+                              {SoundEvent::Kind::Pause, 250},
+                              {SoundEvent::Kind::Silence, 0}}));
+  EXPECT_EQ(clock.Elapsed(), 250u);
+  EXPECT_FALSE(speaker.Sounding());
+}
+
+}  // namespace
+}  // namespace lc::test

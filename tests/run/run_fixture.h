@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console_fixture.h"
+#include "platform/process_exit.h"
+#include "run/program_seal.h"
+#include "run/program_state.h"
+#include "support/scratch_directory.h"
+#include "support/test_platform.h"
+
+namespace lc::test {
+
+// `body` followed by the seal the build appends: the magic word and the
+// CRC-32 of the body, little-endian. The CRC comes straight from zlib, not
+// from the program's own code.
+inline std::string Sealed(std::string_view body) {
+  const auto crc = static_cast<std::uint32_t>(
+      ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  std::string file(body);
+  file += kSealMagic;
+  for (int shift = 0; shift < 32; shift += 8) file += static_cast<char>((crc >> shift) & 0xFF);
+  return file;
+}
+
+// One run's program state over scripted services and real files in a
+// scratch directory: the current directory is "run/", the root "root/",
+// and the program's own file is "root/LINECUT.EXE", reached as
+// "\LINECUT.EXE". Nothing exists until a test writes it.
+struct RunWorld {
+  static constexpr std::string_view kExecutable = "root/LINECUT.EXE";
+
+  RunWorld() {
+    scratch.MakeDirectory("run");
+    scratch.MakeDirectory("root");
+  }
+
+  void SealProgram(std::string_view body = "the program's code") {
+    scratch.WriteFile(kExecutable, Sealed(body));
+  }
+
+  std::string Row(int row, int first = 1, int last = kScreenColumns) const {
+    std::string text;
+    for (int column = first; column <= last; ++column) {
+      text += static_cast<char>(state.console.At(column, row).character);
+    }
+    return text;
+  }
+
+  // True when some row of the screen holds `text`.
+  bool ScreenHolds(std::string_view text) const {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (Row(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  ScratchDirectory scratch;
+  TestPlatform platform{scratch.PathOf("run"), scratch.PathOf("root"), nullptr, "\\LINECUT.EXE"};
+  ProgramState state{platform.services};
+};
+
+class RunTest : public ::testing::Test, public RunWorld {};
+
+}  // namespace lc::test
