@@ -11,18 +11,9 @@
 #include "platform/scripted_terminal.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "support/exit_of.h"
 
 namespace lc::test {
-
-// Runs `phase` and returns how the run ended, or nothing when it returned.
-inline std::optional<ProcessExit> ExitOf(const std::function<void()>& phase) {
-  try {
-    phase();
-  } catch (const ProcessExit& exit) {
-    return exit;
-  }
-  return std::nullopt;
-}
 
 // The characters of `length` cells from (column, row).
 inline std::string TextAt(const ScreenCells& cells, int column, int row, std::size_t length) {

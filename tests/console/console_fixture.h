@@ -15,18 +15,9 @@
 #include "platform/scripted_speaker.h"
 #include "platform/scripted_terminal.h"
 #include "platform/sound_log.h"
+#include "support/exit_of.h"
 
 namespace lc::test {
-
-// Runs `action` and returns how it ended the run, or nothing when it returned.
-inline std::optional<ProcessExit> ExitOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProcessExit& exit) {
-    return exit;
-  }
-  return std::nullopt;
-}
 
 // A started console over a scripted terminal, speaker and fake clock; the
 // screen is all spaces in 0x07, the window the whole screen, the cursor at

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "platform/process_exit.h"
+
+namespace lc::test {
+
+// Runs `action` and returns how it ended the run, or nothing when it returned.
+inline std::optional<ProcessExit> ExitOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProcessExit& exit) {
+    return exit;
+  }
+  return std::nullopt;
+}
+
+}  // namespace lc::test
