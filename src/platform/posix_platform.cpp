@@ -1,12 +1,40 @@
 #include "platform/posix_platform.h"
 
+#include "platform/posix_file_system.h"
+#include "platform/posix_process.h"
+#include "platform/posix_speaker.h"
+#include "platform/posix_terminal.h"
+#include "platform/signal_state.h"
+#include "platform/system_clock.h"
+
 namespace lc {
 
-struct PosixPlatform::Parts {};
+// Declared in the order of their dependencies, so that they are destroyed in
+// reverse: the process puts the handlers back before the terminal restores
+// its modes and closes.
+struct PosixPlatform::Parts {
+  explicit Parts(std::string divideReport)
+      : terminal(signals),
+        speaker(terminal, signals),
+        process(signals, std::move(divideReport)),
+        services{files, terminal, speaker, clock, process} {}
 
-PosixPlatform::PosixPlatform() : parts_(std::make_unique<Parts>()) {}
+  SignalState signals;
+  PosixFileSystem files;
+  PosixTerminal terminal;
+  PosixSpeaker speaker;
+  SystemClock clock;
+  PosixProcess process;
+  Platform services;
+};
+
+PosixPlatform::PosixPlatform(std::string divideReport)
+    : parts_(std::make_unique<Parts>(std::move(divideReport))) {}
+
 PosixPlatform::~PosixPlatform() = default;
 
-Platform& PosixPlatform::Services() { __builtin_trap(); }
+Platform& PosixPlatform::Services() {
+  return parts_->services;
+}
 
 }  // namespace lc

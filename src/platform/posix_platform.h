@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -8,10 +9,12 @@ namespace lc {
 
 // The real platform services: the POSIX file system, the controlling
 // terminal /dev/tty (headless when there is none), the speaker, the system
-// clock and the process with its signal handling.
+// clock and the process with its signal handling. `divideReport` is the line
+// (with its CR LF) that a division by zero writes to standard output before
+// the process ends with exit code 200.
 class PosixPlatform {
  public:
-  PosixPlatform();
+  explicit PosixPlatform(std::string divideReport);
   ~PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;

@@ -1,0 +1,160 @@
+#include "platform/posix_process.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+namespace lc {
+
+namespace {
+
+// The one program-wide variable: signal handlers get no argument, so they
+// find the signal state of the installed process here. Set by
+// InstallHandlers, cleared by RestoreHandlers; handlers only read it.
+std::atomic<SignalState*> installedSignals{nullptr};
+
+constexpr int kTerminateExitBase = 128;
+constexpr int kDivideExitCode = 200;
+
+void WriteStandardOutput(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+void SetDefaultAction(int signal) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+void RestoreTerminal() {
+  if (SignalState* signals = installedSignals) signals->RestoreTerminal();
+}
+
+void OnInterrupt(int) {
+  if (SignalState* signals = installedSignals) {
+    signals->breakPending.store(true);
+    signals->Wake();
+  }
+}
+
+void OnResize(int) {
+  if (SignalState* signals = installedSignals) {
+    signals->resized.store(true);
+    signals->Wake();
+  }
+}
+
+void OnContinue(int) {
+  if (SignalState* signals = installedSignals) {
+    signals->resumed.store(true);
+    signals->Wake();
+  }
+}
+
+void OnTerminalStop(int);
+
+void InstallAction(int signal, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal, &action, previous);
+}
+
+void OnTerminalStop(int) {
+  const int savedErrno = errno;
+  RestoreTerminal();
+  // Stop as the default action would, and take the signal over again on resume.
+  SetDefaultAction(SIGTSTP);
+  ::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  InstallAction(SIGTSTP, OnTerminalStop, nullptr);
+  errno = savedErrno;
+}
+
+void OnTerminate(int signal) {
+  RestoreTerminal();
+  ::_exit(kTerminateExitBase + signal);
+}
+
+void OnCrash(int signal) {
+  RestoreTerminal();
+  // Blocked while this handler runs, the signal strikes again with its
+  // default action as soon as the handler returns.
+  SetDefaultAction(signal);
+  ::raise(signal);
+}
+
+void OnDivide(int) {
+  RestoreTerminal();
+  if (SignalState* signals = installedSignals) {
+    WriteStandardOutput(signals->divideReport, signals->divideReportLength);
+  }
+  ::_exit(kDivideExitCode);
+}
+
+struct HandledSignal {
+  int signal;
+  void (*handler)(int);
+};
+
+constexpr HandledSignal kHandlers[] = {
+    {SIGINT, OnInterrupt}, {SIGTERM, OnTerminate},    {SIGHUP, OnTerminate}, {SIGSEGV, OnCrash},
+    {SIGBUS, OnCrash},     {SIGILL, OnCrash},         {SIGABRT, OnCrash},    {SIGQUIT, OnCrash},
+    {SIGFPE, OnDivide},    {SIGTSTP, OnTerminalStop}, {SIGCONT, OnContinue}, {SIGWINCH, OnResize},
+};
+
+}  // namespace
+
+PosixProcess::PosixProcess(SignalState& signals, std::string divideReport)
+    : signals_(signals), divideReport_(std::move(divideReport)) {}
+
+PosixProcess::~PosixProcess() {
+  RestoreHandlers();
+}
+
+void PosixProcess::WriteStandardOutputLine(std::string_view line) {
+  WriteStandardOutput(line.data(), line.size());
+}
+
+std::string PosixProcess::ExecutablePath() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return {};
+  return std::string(path, static_cast<std::size_t>(length));
+}
+
+void PosixProcess::InstallHandlers() {
+  if (installed_) return;
+  signals_.divideReport = divideReport_.data();
+  signals_.divideReportLength = divideReport_.size();
+  installedSignals.store(&signals_);
+  static_assert(std::size(kHandlers) == kHandledSignals);
+  for (int i = 0; i < kHandledSignals; ++i) {
+    InstallAction(kHandlers[i].signal, kHandlers[i].handler, &previous_[i]);
+  }
+  installed_ = true;
+}
+
+void PosixProcess::RestoreHandlers() {
+  if (!installed_) return;
+  for (int i = 0; i < kHandledSignals; ++i) {
+    ::sigaction(kHandlers[i].signal, &previous_[i], nullptr);
+  }
+  installedSignals.store(nullptr);
+  installed_ = false;
+}
+
+}  // namespace lc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/signal_state.h"
+
+namespace lc {
+
+// The process's own services on POSIX.
+//  - WriteStandardOutputLine writes with write(2), retried when interrupted
+//    or cut short; a failure (a closed pipe) is dropped.
+//  - ExecutablePath reads /proc/self/exe ("" when it cannot).
+//  - InstallHandlers takes over, with sigaction:
+//      SIGINT: sets the break flag that the terminal reports (TakeBreak);
+//      SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal;
+//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: restore the terminal, then
+//        the signal's default action (a core dump where enabled);
+//      SIGFPE (division by zero): restore the terminal, write
+//        `divideReport` to standard output, exit with 200;
+//      SIGTSTP: restore the terminal, then stop; SIGCONT, SIGWINCH: the
+//        terminal applies its modes again and redraws at its next use.
+//    RestoreHandlers puts the previous handlers back; so does the destructor.
+// Only one instance may have its handlers installed at a time.
+class PosixProcess final : public Process {
+ public:
+  PosixProcess(SignalState& signals, std::string divideReport);
+  ~PosixProcess() override;
+  PosixProcess(const PosixProcess&) = delete;
+  PosixProcess& operator=(const PosixProcess&) = delete;
+
+  void WriteStandardOutputLine(std::string_view line) override;
+  std::string ExecutablePath() override;
+  void InstallHandlers() override;
+  void RestoreHandlers() override;
+
+ private:
+  static constexpr int kHandledSignals = 12;
+
+  SignalState& signals_;
+  std::string divideReport_;
+  bool installed_ = false;
+  struct sigaction previous_[kHandledSignals] = {};
+};
+
+}  // namespace lc

@@ -1,0 +1,174 @@
+#include "platform/posix_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/ansi_sequences.h"
+
+namespace lc {
+
+namespace {
+
+constexpr std::chrono::milliseconds kEscapeTimeout{50};
+
+termios RawModes(termios modes) {
+  // Like cfmakeraw, but ISIG stays on: Ctrl-C raises SIGINT (the break) and
+  // Ctrl-Z SIGTSTP.
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  modes.c_cflag |= CS8;
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(SignalState& signals, const char* device) : signals_(signals) {
+  const int descriptor = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  if (::tcgetattr(descriptor, &signals_.savedModes) != 0) {
+    ::close(descriptor);
+    return;
+  }
+  descriptor_ = descriptor;
+  signals_.terminalDescriptor = descriptor;
+  renderer_ = TerminalRenderer(QuerySize());
+}
+
+PosixTerminal::~PosixTerminal() {
+  if (descriptor_ < 0) return;
+  Restore();
+  signals_.terminalDescriptor = -1;
+  ::close(descriptor_);
+}
+
+void PosixTerminal::Activate() {
+  if (signals_.modesApplied.load()) return;
+  const termios raw = RawModes(signals_.savedModes);
+  ::tcsetattr(descriptor_, TCSADRAIN, &raw);
+  signals_.modesApplied.store(true);
+  WriteAll(ansi::kAutoWrapOff);
+}
+
+// Applies what the signals since the last call ask for; true when the
+// terminal's content has to be drawn afresh.
+bool PosixTerminal::CatchUpWithSignals() {
+  const bool resized = signals_.resized.exchange(false);
+  const bool resumed = signals_.resumed.exchange(false);
+  if (!resized && !resumed) return false;
+  Activate();
+  renderer_.Invalidate(QuerySize());
+  return true;
+}
+
+TerminalSize PosixTerminal::QuerySize() const {
+  winsize size{};
+  if (::ioctl(descriptor_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return TerminalSize{kScreenRows, kScreenColumns};
+  }
+  return TerminalSize{size.ws_row, size.ws_col};
+}
+
+void PosixTerminal::Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
+                            std::uint32_t dirtyRows, bool wholeScreenCleared,
+                            CursorPosition cursor) {
+  if (descriptor_ < 0 || gone_) return;
+  Activate();
+  CatchUpWithSignals();
+  output_.clear();
+  renderer_.Render(cells, scrolls, dirtyRows, wholeScreenCleared, cursor, output_);
+  presented_ = true;
+  WriteAll(output_);
+}
+
+Key PosixTerminal::ReadKey() {
+  if (descriptor_ < 0 || gone_) return Key{Key::Kind::Closed};
+  Activate();
+  for (;;) {
+    if (const std::optional<Key> key = decoder_.Next()) return *key;
+    if (signals_.breakPending.load()) return Key{Key::Kind::Ignored};
+    if (CatchUpWithSignals() && presented_) {
+      output_.clear();
+      renderer_.Redraw(output_);
+      WriteAll(output_);
+    }
+    int timeout = -1;
+    if (decoder_.Pending()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          escapeDeadline_ - std::chrono::steady_clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    pollfd waits[2] = {{descriptor_, POLLIN, 0}, {signals_.WakeDescriptor(), POLLIN, 0}};
+    const int ready = ::poll(waits, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      gone_ = true;
+      return Key{Key::Kind::Closed};
+    }
+    if (ready == 0) {
+      decoder_.Expire();
+      continue;
+    }
+    if (waits[1].revents != 0) signals_.DrainWake();
+    if (waits[0].revents != 0 && !ReadAvailable()) {
+      gone_ = true;
+      return Key{Key::Kind::Closed};
+    }
+  }
+}
+
+// Feeds what the terminal has to the decoder; false when the terminal has gone.
+bool PosixTerminal::ReadAvailable() {
+  char bytes[256];
+  const ssize_t count = ::read(descriptor_, bytes, sizeof bytes);
+  if (count < 0) return errno == EINTR || errno == EAGAIN;
+  if (count == 0) return false;
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+  if (decoder_.Pending()) escapeDeadline_ = std::chrono::steady_clock::now() + kEscapeTimeout;
+  return true;
+}
+
+bool PosixTerminal::TakeBreak() {
+  return signals_.breakPending.exchange(false);
+}
+
+void PosixTerminal::DiscardTypeahead() {
+  decoder_.Reset();
+  if (descriptor_ >= 0) ::tcflush(descriptor_, TCIFLUSH);
+}
+
+void PosixTerminal::Restore() {
+  if (descriptor_ >= 0) signals_.RestoreTerminal();
+}
+
+void PosixTerminal::Bell() {
+  if (descriptor_ >= 0 && !gone_) WriteAll(ansi::kBell);
+}
+
+void PosixTerminal::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      pollfd wait{descriptor_, POLLOUT, 0};
+      ::poll(&wait, 1, -1);
+      continue;
+    }
+    if (written <= 0) {
+      gone_ = true;  // hung up: nothing more can be shown
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace lc

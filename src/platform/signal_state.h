@@ -1,0 +1,51 @@
+#pragma once
+
+#include <termios.h>
+
+#include <atomic>
+#include <cstddef>
+
+namespace lc {
+
+// What the signal handlers share with the terminal and the process. Every
+// member a handler touches is a lock-free atomic or is written before the
+// handlers can see it, so the handlers stay async-signal-safe.
+//  - The interrupt key sets `breakPending`; a resize sets `resized`; a resume
+//    after a stop sets `resumed`. Each also wakes a terminal waiting for a
+//    key through the self-pipe (WakeDescriptor becomes readable).
+//  - RestoreTerminal puts the terminal's saved modes back, resets SGR, shows
+//    the cursor, turns auto-wrap on and silences a console tone. It does
+//    nothing when the modes are not applied, so it may run any number of
+//    times, from a handler or from the program.
+class SignalState {
+ public:
+  SignalState();
+  ~SignalState();
+  SignalState(const SignalState&) = delete;
+  SignalState& operator=(const SignalState&) = delete;
+
+  std::atomic<bool> breakPending{false};
+  std::atomic<bool> resized{false};
+  std::atomic<bool> resumed{false};
+
+  // The terminal, set up by the terminal before its modes are first applied.
+  int terminalDescriptor = -1;
+  termios savedModes{};
+  std::atomic<bool> modesApplied{false};
+  // The console whose speaker sounds a tone (-1 when silent).
+  std::atomic<int> toneDescriptor{-1};
+  // The line written to standard output on a division by zero.
+  const char* divideReport = nullptr;
+  std::size_t divideReportLength = 0;
+
+  void Wake();
+  int WakeDescriptor() const { return wakeRead_; }
+  void DrainWake();
+  void RestoreTerminal();
+
+ private:
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+};
+
+}  // namespace lc

@@ -1,0 +1,139 @@
+#include "platform/posix_process.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/posix_terminal.h"
+#include "platform/signal_state.h"
+
+namespace lc::test {
+namespace {
+
+constexpr const char* kDivideReport = "Runtime error 200 at 0000:0000.\r\n";
+
+std::string ReadAll(int descriptor) {
+  std::string bytes;
+  pollfd wait{descriptor, POLLIN, 0};
+  while (::poll(&wait, 1, 50) > 0) {
+    char buffer[4096];
+    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+struct Outcome {
+  int status = 0;
+  std::string standardOutput;
+  std::string terminalOutput;
+  bool terminalCanonical = false;  // line mode back on the terminal afterwards
+};
+
+// Runs, in a child process with the handlers installed and a pseudo-terminal
+// in raw mode, `action`; reports how the child ended.
+template <typename Action>
+Outcome RunChild(Action action) {
+  int master = -1;
+  int slave = -1;
+  char name[128];
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &size), 0);
+  int output[2];
+  EXPECT_EQ(::pipe(output), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::dup2(output[1], STDOUT_FILENO);
+    SignalState signals;
+    PosixTerminal terminal(signals, name);
+    PosixProcess process(signals, kDivideReport);
+    process.InstallHandlers();
+    ScreenCells cells{};
+    terminal.Present(cells, {}, ~0u, true, CursorPosition{1, 1});
+    action(process);
+    ::_exit(99);
+  }
+  ::close(output[1]);
+  Outcome outcome;
+  ::waitpid(child, &outcome.status, 0);
+  outcome.standardOutput = ReadAll(output[0]);
+  outcome.terminalOutput = ReadAll(master);
+  termios modes{};
+  ::tcgetattr(slave, &modes);
+  outcome.terminalCanonical = (modes.c_lflag & ICANON) != 0;
+  ::close(output[0]);
+  ::close(master);
+  ::close(slave);
+  return outcome;
+}
+
+struct SignalCase {
+  int signal;
+  bool exits;  // else killed by the signal itself
+  int code;
+  const char* standardOutput;
+};
+
+TEST(PosixProcess, EveryWayOutRestoresTheTerminal) {
+  const SignalCase cases[] = {
+      {SIGTERM, true, 128 + SIGTERM, ""}, {SIGHUP, true, 128 + SIGHUP, ""},
+      {SIGFPE, true, 200, kDivideReport}, {SIGSEGV, false, SIGSEGV, ""},
+      {SIGABRT, false, SIGABRT, ""},      {SIGBUS, false, SIGBUS, ""},
+  };
+  for (const SignalCase& c : cases) {
+    const Outcome outcome = RunChild([&c](PosixProcess&) { ::raise(c.signal); });
+    if (c.exits) {
+      ASSERT_TRUE(WIFEXITED(outcome.status)) << c.signal;
+      EXPECT_EQ(WEXITSTATUS(outcome.status), c.code) << c.signal;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(outcome.status)) << c.signal;
+      EXPECT_EQ(WTERMSIG(outcome.status), c.code) << c.signal;
+    }
+    EXPECT_EQ(outcome.standardOutput, c.standardOutput) << c.signal;
+    EXPECT_TRUE(outcome.terminalCanonical) << c.signal;
+    EXPECT_TRUE(outcome.terminalOutput.ends_with("\x1b[0m\x1b[?25h\x1b[?7h")) << c.signal;
+  }
+}
+
+TEST(PosixProcess, InterruptSetsTheBreakAndHandlersGoBack) {
+  SignalState signals;
+  PosixProcess process(signals, kDivideReport);
+  struct sigaction before = {};
+  ::sigaction(SIGINT, nullptr, &before);
+  process.InstallHandlers();
+  ::raise(SIGINT);
+  EXPECT_TRUE(signals.breakPending.load());
+  process.RestoreHandlers();
+  struct sigaction after = {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(PosixProcess, WritesTheStandardOutputLine) {
+  const Outcome outcome = RunChild([](PosixProcess& process) {
+    process.WriteStandardOutputLine("Runtime error 002 at 0001:0002.\r\n");
+    ::_exit(2);
+  });
+  ASSERT_TRUE(WIFEXITED(outcome.status));
+  EXPECT_EQ(outcome.standardOutput, "Runtime error 002 at 0001:0002.\r\n");
+}
+
+TEST(PosixProcess, ExecutablePathIsThisProgram) {
+  SignalState signals;
+  PosixProcess process(signals, kDivideReport);
+  EXPECT_TRUE(process.ExecutablePath().ends_with("/linecutter_platform_tests"));
+}
+
+}  // namespace
+}  // namespace lc::test

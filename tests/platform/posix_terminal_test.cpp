@@ -1,0 +1,194 @@
+#include "platform/posix_terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/posix_speaker.h"
+#include "platform/signal_state.h"
+#include "support/vterm_screen.h"
+
+namespace lc::test {
+namespace {
+
+// A pseudo-terminal of 25 x 80: the program's side is opened by name, as
+// /dev/tty would be; the test reads and types on the other side.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    winsize size{};
+    size.ws_row = kScreenRows;
+    size.ws_col = kScreenColumns;
+    char name[128];
+    if (::openpty(&master_, &observer_, name, nullptr, &size) == 0) name_ = name;
+  }
+  ~PseudoTerminal() {
+    if (master_ >= 0) ::close(master_);
+    if (observer_ >= 0) ::close(observer_);
+  }
+  const char* Name() const { return name_.c_str(); }
+  // Everything the program has written so far.
+  std::string Drain() {
+    std::string bytes;
+    pollfd wait{master_, POLLIN, 0};
+    while (::poll(&wait, 1, 20) > 0) {
+      char buffer[4096];
+      const ssize_t count = ::read(master_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  termios Modes() const {
+    termios modes{};
+    ::tcgetattr(observer_, &modes);
+    return modes;
+  }
+  void CloseMaster() {
+    ::close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int observer_ = -1;  // the slave side held open to read its modes
+  std::string name_;
+};
+
+ScreenCells Greeting() {
+  ScreenCells cells{};
+  cells.fill(Cell{' ', 0x07});
+  const std::string_view text = "\xC9\xCD\xBB Hello";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cells[CellIndex(static_cast<int>(i) + 3, 2)] = Cell{static_cast<std::uint8_t>(text[i]), 0x1F};
+  }
+  return cells;
+}
+
+TEST(PosixTerminal, HeadlessWithoutATerminal) {
+  SignalState signals;
+  PosixTerminal terminal(signals, "/nonexistent/tty");
+  EXPECT_FALSE(terminal.Attached());
+  EXPECT_EQ(terminal.ReadKey().kind, Key::Kind::Closed);
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  terminal.Restore();
+}
+
+TEST(PosixTerminal, DrawsInRawModeAndRestores) {
+  PseudoTerminal pty;
+  const termios before = pty.Modes();
+  SignalState signals;
+  {
+    PosixTerminal terminal(signals, pty.Name());
+    ASSERT_TRUE(terminal.Attached());
+    const ScreenCells cells = Greeting();
+    terminal.Present(cells, {}, ~0u, true, CursorPosition{10, 2});
+    const termios raw = pty.Modes();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+#ifdef LINECUTTER_HAVE_VTERM
+    VtermScreen screen(kScreenRows, kScreenColumns);
+    screen.Feed(pty.Drain());
+    EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
+    EXPECT_EQ(screen.At(3, 2).background, 1);
+    EXPECT_EQ(screen.At(3, 2).foreground, 15);
+    EXPECT_EQ(screen.Cursor(), (CursorPosition{10, 2}));
+#endif
+    terminal.Restore();
+    terminal.Restore();
+    EXPECT_EQ(pty.Drain(), "\x1b[0m\x1b[?25h\x1b[?7h");
+    EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(pty.Modes().c_iflag, before.c_iflag);
+
+    // Used again after a restore, it takes raw mode again.
+    terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+    EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
+  }
+  EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+TEST(PosixTerminal, ReadsKeys) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  pty.Type("a\xc3\xa9\x7f\x1b[A\r");
+  const Key::Kind expected[] = {Key::Kind::Character, Key::Kind::Character, Key::Kind::Backspace,
+                                Key::Kind::Ignored, Key::Kind::Enter};
+  for (const Key::Kind kind : expected) EXPECT_EQ(terminal.ReadKey().kind, kind);
+
+  pty.Type("\x1b");
+  EXPECT_EQ(terminal.ReadKey().kind, Key::Kind::Escape);
+
+  pty.Type("typed ahead");
+  pty.Drain();
+  terminal.DiscardTypeahead();
+  pty.Type("z");
+  EXPECT_EQ(terminal.ReadKey().character, 'z');
+}
+
+TEST(PosixTerminal, ABreakWakesAWaitingRead) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  signals.breakPending.store(true);
+  signals.Wake();
+  EXPECT_EQ(terminal.ReadKey().kind, Key::Kind::Ignored);
+  EXPECT_TRUE(terminal.TakeBreak());
+  EXPECT_FALSE(terminal.TakeBreak());
+}
+
+TEST(PosixTerminal, AResumeRedrawsTheLastFrame) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  const ScreenCells cells = Greeting();
+  terminal.Present(cells, {}, ~0u, true, CursorPosition{10, 2});
+  pty.Drain();
+  signals.RestoreTerminal();  // as the stop handler does
+  signals.resumed.store(true);
+  signals.Wake();
+  pty.Type("x");
+  EXPECT_EQ(terminal.ReadKey().character, 'x');
+  EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
+#ifdef LINECUTTER_HAVE_VTERM
+  VtermScreen screen(kScreenRows, kScreenColumns);
+  screen.Feed("stale content of the shell\r\n");
+  screen.Feed(pty.Drain());
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
+#endif
+}
+
+TEST(PosixTerminal, AClosedTerminalGivesClosed) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  pty.CloseMaster();
+  EXPECT_EQ(terminal.ReadKey().kind, Key::Kind::Closed);
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+}
+
+TEST(PosixSpeaker, WithoutAConsoleTheBellStandsInForTones) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  PosixSpeaker speaker(terminal, signals);
+  speaker.StartTone(320);
+  speaker.StartTone(600);
+  speaker.StopTone();
+  speaker.Beep();
+  speaker.StartTone(900);
+  speaker.StopTone();
+  EXPECT_EQ(pty.Drain(), "\a\a\a");
+}
+
+}  // namespace
+}  // namespace lc::test
