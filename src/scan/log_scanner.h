@@ -3,30 +3,30 @@
 #include <string>
 #include <string_view>
 
+#include "scan/colour_codes.h"
+#include "scan/line_state_machine.h"
+
 namespace lc {
 
 struct ProgramState;
 
-// The state that follows the calls through the logs; it carries from one log
-// into the next.
-struct ScanState {
-  bool userOnline = false;     // UserOnline
-  bool newUserFlag = false;    // NewUserFlag
-  std::string currentUser;     // CurrentUser, at most 20 characters
-};
+// "SYSOP.LOG" for log 0, "SYSOP" + index + ".LOG" for the older ones.
+std::string LogFileName(int index);
 
-// Drops every 0x03 or "^" together with the character after it.
-std::string StripColourCodes(std::string_view line);
-
-// Puts one log line (as read, colour codes still in it) through the line
-// state machine. Returns true when the line is a hang-up that counts: the
-// caller reports it and records state.currentUser.
-bool ScanLine(ScanState& state, std::string_view line);
-
-// Reads SYSOP.LOG and SYSOP1.LOG to SYSOPn.LOG from the log directory,
-// reporting progress and every counted hang-up in the progress panel and
-// recording it in the tally; a log that cannot be opened stops the run with
-// exit code 1.
+// Reads logs 0 to bbsPaths.olderLogCount in rising order, each from
+// bbsPaths.logDirectory followed directly by its name (no separator added),
+// with one ScanState for the whole scan. The progress panel must be the
+// console's current window. For each log it writes the progress lines, puts
+// every line through ScanLine, reports every hang-up that counts in the panel
+// and records it in state.tally, and closes the log before the next.
+//
+// Failures:
+//  - a log that cannot be opened gets the missing-log message (with the
+//    bell) and StopProgram(1); the logs before it have been scanned;
+//  - a failed read or end-of-file test ends the run through RunErrorStop
+//    (FaultPlace::LogRead), a failed close likewise (FaultPlace::LogClose),
+//    so no failure stays pending into the next open.
+// Expects no I/O error pending on entry (the tally file's creation is guarded).
 void ScanLogs(ProgramState& state);
 
 }  // namespace lc

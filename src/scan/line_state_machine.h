@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lc {
+
+// What the scan knows about the call in progress. It begins cleared once per
+// run and carries from one log into the next, so a call still open at the
+// end of one log goes on in the log read after it.
+struct ScanState {
+  bool userOnline = false;   // UserOnline: logged on and not yet logged off
+  bool newUserFlag = false;  // NewUserFlag: the user on line is a new user
+  std::string currentUser;   // CurrentUser: from the latest user line, at most 20 characters
+};
+
+// The longest log line the scan looks at, and the longest name it keeps.
+inline constexpr std::size_t kLogLineLimit = 255;
+inline constexpr std::size_t kUserNameLimit = 20;
+
+// Puts one log line (as read, colour codes still in it; only its first 255
+// characters count) through the line state machine:
+//  1. colour codes are removed;
+//  2. a user line (its first "--" followed directly by a space) sets
+//     currentUser and clears newUserFlag. When the line holds a "#", the 15
+//     characters from the first "#" are cut out first; otherwise everything
+//     from the last " --" that begins at or after the name's first character
+//     is cut. The name is then the up to 20 characters from three places
+//     after the "--" found before the cut;
+//  3. the line " *** NewUser ***" sets newUserFlag;
+//  4. the first that applies of: characters 4-5 "on" sets userOnline;
+//     characters 5-6 "ff" clears userOnline and newUserFlag; the line
+//     "-= Hung Up =-" with a user on line who is not new is a hang-up that
+//     counts. Steps 3 and 4 see the line after step 2's cut.
+// Returns true for a hang-up that counts: the caller reports it and records
+// it under state.currentUser. A hang-up changes no flag.
+bool ScanLine(ScanState& state, std::string_view line);
+
+}  // namespace lc

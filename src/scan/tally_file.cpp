@@ -1,0 +1,31 @@
+#include <charconv>
+
+#include "run/fault_places.h"
+#include "run/program_state.h"
+#include "scan/hangup_tally.h"
+
+namespace lc {
+
+namespace {
+
+constexpr std::string_view kTallyFileName = "LCUT.DAT";
+
+}  // namespace
+
+void CreateTallyFile(ProgramState& state) {
+  state.tallyFile.Create(kTallyFileName, Guarded(FaultPlace::TallyCreate));
+}
+
+void WriteTallyFile(ProgramState& state) {
+  TextFile& file = state.tallyFile;
+  for (const TallyEntry& entry : state.tally.slots) {
+    if (entry.name == kEmptySlotName) continue;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry.count).ptr;
+    file.WriteLine(entry.name, Unguarded);
+    file.WriteLine(std::string_view(digits, static_cast<std::size_t>(end - digits)), Unguarded);
+  }
+  file.Close(Unguarded);
+}
+
+}  // namespace lc

@@ -1,0 +1,130 @@
+// Feeds arbitrary bytes as a SysOp log through the text reader, the line
+// state machine and the tally, and checks what must always hold: the read
+// ends, the scan state and the tally keep their limits and invariants,
+// removing colour codes leaves none behind, and the scan phase's own pieces
+// (ScanLogs and the tally file) come to the same counts.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/fake_clock.h"
+#include "platform/memory_file_system.h"
+#include "platform/process_exit.h"
+#include "platform/scripted_process.h"
+#include "platform/scripted_speaker.h"
+#include "platform/scripted_terminal.h"
+#include "platform/text_file.h"
+#include "run/program_state.h"
+#include "scan/hangup_tally.h"
+#include "scan/log_scanner.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckTally(const lc::HangupTally& tally) {
+  Require(tally.nameCount >= 0 && tally.nameCount <= lc::HangupTally::kSlots);
+  for (int slot = 0; slot < lc::HangupTally::kSlots; ++slot) {
+    const lc::TallyEntry& entry = tally.slots[static_cast<std::size_t>(slot)];
+    if (slot >= tally.nameCount) {
+      Require(entry.name == lc::kEmptySlotName);
+      continue;
+    }
+    Require(entry.name != lc::kEmptySlotName);
+    Require(entry.name.size() <= lc::kUserNameLimit);
+    Require(entry.count >= 1);
+    for (int other = 0; other < slot; ++other) {
+      Require(tally.slots[static_cast<std::size_t>(other)].name != entry.name);
+    }
+  }
+}
+
+void CheckStripped(std::string_view line) {
+  const std::string stripped = lc::StripColourCodes(line);
+  Require(stripped.size() <= line.size());
+  Require(stripped.find_first_of("^\x03") == std::string::npos);
+}
+
+// The tally file that `tally` must give.
+std::string TallyFileOf(const lc::HangupTally& tally) {
+  std::string text;
+  for (int slot = 0; slot < tally.nameCount; ++slot) {
+    const lc::TallyEntry& entry = tally.slots[static_cast<std::size_t>(slot)];
+    text += entry.name + "\r\n" + std::to_string(entry.count) + "\r\n";
+  }
+  return text;
+}
+
+// The reader and the state machine, line by line.
+lc::HangupTally ScanLineByLine(lc::MemoryFileSystem& files, std::size_t logBytes) {
+  lc::IoState io;
+  lc::TextFile file(files, io);
+  file.OpenRead("SYSOP.LOG", lc::Unguarded);
+  Require(io.pendingIoError == 0);
+  lc::ScanState state;
+  lc::HangupTally tally;
+  std::size_t lines = 0;
+  while (!file.AtEnd(lc::Unguarded)) {
+    // Every line but the last consumes at least its line end.
+    Require(++lines <= logBytes + 1);
+    const std::string line = file.ReadLine(lc::Unguarded);
+    Require(line.size() <= lc::kLogLineLimit);
+    CheckStripped(line);
+    if (lc::ScanLine(state, line)) {
+      Require(state.userOnline && !state.newUserFlag);
+      lc::RecordHangup(tally, state.currentUser);
+    }
+    Require(state.currentUser.size() <= lc::kUserNameLimit);
+  }
+  file.Close(lc::Unguarded);
+  Require(io.pendingIoError == 0);
+  return tally;
+}
+
+// The scan phase's pieces over the same log: the tally file they write.
+std::string ScanPhasePieces(lc::MemoryFileSystem& files) {
+  lc::SoundLog sounds;
+  lc::ScriptedTerminal terminal;
+  terminal.SetHeadless();
+  lc::ScriptedSpeaker speaker(sounds);
+  lc::FakeClock clock(sounds);
+  lc::ScriptedProcess process;
+  lc::Platform platform{files, terminal, speaker, clock, process};
+  lc::ProgramState state(platform);
+  try {
+    state.console.StartConsole();
+    lc::ResetTally(state);
+    state.console.SetWindow(4, 9, 77, 20);
+    lc::CreateTallyFile(state);
+    lc::ScanLogs(state);
+    lc::WriteTallyFile(state);
+  } catch (const lc::ProcessExit&) {
+    std::abort();
+  }
+  Require(state.io.pendingIoError == 0);
+  CheckTally(state.tally);
+  const std::string* written = files.Find("LCUT.DAT");
+  Require(written != nullptr);
+  return *written;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t readChunk = 1 + data[0] % 64;
+  std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t logBytes = log.size();
+
+  lc::MemoryFileSystem files(readChunk);
+  files.Put("SYSOP.LOG", std::move(log));
+  const lc::HangupTally tally = ScanLineByLine(files, logBytes);
+  CheckTally(tally);
+  Require(ScanPhasePieces(files) == TallyFileOf(tally));
+  return 0;
+}
