@@ -1,0 +1,125 @@
+// Runs that end with the run-time error report: the line goes to standard
+// output (and follows its redirection), never to the screen, and the error
+// number is the exit code.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/scratch_bbs.h"
+#include "e2e/screen_checks.h"
+#include "e2e/tmpfs_mount.h"
+
+namespace lc::test {
+namespace {
+
+constexpr std::string_view kBulletinPrompt = "Enter name of bulletin without extension";
+constexpr std::string_view kLog =
+    "^1Logon node 1^1 [9:12 PM  Thu Mar 14, 2024]^2 (Telnet/115200)^0\r\n"
+    "^1101^2 -- ^1ALICE^2 -- ^1Today 1^0\r\n"
+    "^8-= Hung Up =-^0\r\n";
+
+// "Runtime error " + the three digits + " at " + XXXX:XXXX in upper-case
+// hexadecimal + "." and CR LF, and nothing else.
+bool IsReport(const std::string& output, std::string_view number) {
+  const std::string head = "Runtime error " + std::string(number) + " at ";
+  if (output.size() != head.size() + 12 || !output.starts_with(head)) return false;
+  const std::string_view place = std::string_view(output).substr(head.size());
+  for (std::size_t at = 0; at < 9; ++at) {
+    const char c = place[at];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (at == 4 ? c != ':' : !hex) return false;
+  }
+  return place.substr(9) == ".\r\n";
+}
+
+bool ShowsReport(const PtySession& run) {
+  return run.TerminalBytes().find("Runtime error") != std::string::npos;
+}
+
+// Answers both prompts of the first-run dialog.
+void AnswerDialog(PtySession& run, std::string_view directory) {
+  ASSERT_TRUE(run.WaitForText("Enter full path to RENEGADE.DAT file")) << run.ScreenDump();
+  run.Type(std::string(directory) + "\r");
+  ASSERT_TRUE(run.WaitForText(kBulletinPrompt)) << run.ScreenDump();
+  run.Type("LOGON5\r");
+}
+
+class RunError : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::filesystem::exists("/LCUT.CFG")) GTEST_SKIP() << "/LCUT.CFG exists";
+    bbs_.WriteRenegadeDat(0);
+    bbs_.WriteLog("SYSOP.LOG", kLog);
+  }
+
+  ScratchBbs bbs_;
+};
+
+TEST_F(RunError, WithStandardOutputRedirectedTheReportGoesToTheFileOnly) {
+  // A directory named LCUT.CFG is no settings file: the dialog runs, and
+  // creating the file is refused (5).
+  bbs_.Scratch().MakeDirectory("LCUT.CFG");
+  ScratchDirectory outside;
+  PtySession::Options options = bbs_.RunOptions();
+  options.standardOutputFile = outside.PathOf("stdout.txt");
+  PtySession run(options);
+  AnswerDialog(run, "BBS\\");
+  ASSERT_EQ(run.WaitForExit(), 5) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(IsReport(outside.ReadFile("stdout.txt"), "005")) << outside.ReadFile("stdout.txt");
+  EXPECT_FALSE(ShowsReport(run)) << run.ScreenDump();
+  EXPECT_TRUE(SameModes(run.CurrentModes(), run.ModesAtStart()));
+}
+
+TEST_F(RunError, AFirstRunWithoutATerminalEndsWith103) {
+  PtySession::Options options = bbs_.RunOptions();
+  options.controllingTerminal = false;
+  PtySession run(options);
+  ASSERT_EQ(run.WaitForExit(), 103) << run.StandardOutput() << run.StandardError();
+  EXPECT_TRUE(IsReport(run.StandardOutput(), "103")) << run.StandardOutput();
+  EXPECT_FALSE(bbs_.Scratch().Exists("LCUT.CFG"));
+}
+
+TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
+  bbs_.WriteSettings();
+  TmpfsMount disk(bbs_.Scratch().PathOf("BBS/TEXT"), 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(disk.Fill());
+  PtySession run(bbs_.RunOptions());
+  ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
+  EXPECT_FALSE(ShowsReport(run));
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n1\r\n");
+}
+
+TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {
+  bbs_.Scratch().MakeDirectory("RUN");
+  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(disk.Fill());
+  PtySession::Options options = bbs_.RunOptions();
+  options.workingDirectory = bbs_.Scratch().PathOf("RUN");
+  PtySession run(options);
+  AnswerDialog(run, "../BBS/");
+  ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
+  EXPECT_FALSE(ShowsReport(run));
+}
+
+TEST_F(RunError, AWriteProtectedCurrentDirectoryEndsWith150) {
+  bbs_.Scratch().MakeDirectory("RUN");
+  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  ASSERT_TRUE(disk.MakeReadOnly());
+  PtySession::Options options = bbs_.RunOptions();
+  options.workingDirectory = bbs_.Scratch().PathOf("RUN");
+  PtySession run(options);
+  AnswerDialog(run, "../BBS/");
+  ASSERT_EQ(run.WaitForExit(), 150) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(IsReport(run.StandardOutput(), "150")) << run.StandardOutput();
+  EXPECT_FALSE(ShowsReport(run));
+  EXPECT_FALSE(std::filesystem::exists(bbs_.Scratch().PathOf("RUN/LCUT.CFG")));
+}
+
+}  // namespace
+}  // namespace lc::test
