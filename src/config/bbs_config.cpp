@@ -8,6 +8,7 @@
 
 #include "config/bbs_record_layout.h"
 #include "config/file_search.h"
+#include "console/colours.h"
 #include "platform/file_name.h"
 #include "platform/record_file.h"
 #include "run/alerts.h"
@@ -19,14 +20,7 @@ namespace {
 
 constexpr std::size_t kStringLimit = 255;
 
-constexpr std::uint8_t kBlinkingLightRed = 28;
-constexpr std::uint8_t kLightBlue = 9;
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kWhite = 15;
-
-void Guard(ProgramState& state, FaultPlace place) {
-  state.io.Conclude(Guarded(place));
-}
+constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
 
 [[noreturn]] void StopOnMissingBbsFile(ProgramState& state) {
   Console& console = state.console;
@@ -35,7 +29,7 @@ void Guard(ProgramState& state, FaultPlace place) {
   console.MoveCursor(10, 11);
   console.SetForeground(kBlinkingLightRed);
   console.WriteLine("Cannot locate RENEGADE.DAT file. Check PATH in config file!");
-  Guard(state, FaultPlace::BbsConfigMessage);
+  GuardAt(state.io, FaultPlace::BbsConfigMessage);
   console.MoveCursor(1, 23);
   StopProgram(1);
 }
@@ -45,16 +39,16 @@ void Guard(ProgramState& state, FaultPlace place) {
   console.SetForeground(kWhite);
   Siren(console);
   console.WriteText("[");
-  Guard(state, FaultPlace::SysopLogMessage);
+  GuardAt(state.io, FaultPlace::SysopLogMessage);
   console.SetForeground(kLightRed);
   console.WriteText(" SYSOP.LOG ");
-  Guard(state, FaultPlace::SysopLogMessage);
+  GuardAt(state.io, FaultPlace::SysopLogMessage);
   console.SetForeground(kWhite);
   console.WriteText("]");
-  Guard(state, FaultPlace::SysopLogMessage);
+  GuardAt(state.io, FaultPlace::SysopLogMessage);
   console.SetForeground(kLightBlue);
   console.WriteLine(" NOT found in path!");
-  Guard(state, FaultPlace::SysopLogMessage);
+  GuardAt(state.io, FaultPlace::SysopLogMessage);
   StopProgram(1);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "config/file_search.h"
+#include "console/colours.h"
 #include "run/alerts.h"
 #include "run/fault_places.h"
 
@@ -18,22 +19,6 @@ constexpr std::string_view kDialogTitle =
     "eta ";
 constexpr std::string_view kMakersNotice = "by the Linecutter project";
 
-constexpr std::uint8_t kLightGrey = 7;
-constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kBlue = 1;
-constexpr std::uint8_t kLightBlue = 9;
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightRed = 12;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kWhite = 15;
-
-// Console writes cannot fail on their own, but a guarded write also ends the
-// run when an error is already pending, so each group of dialog writes is
-// followed by the guard.
-void Guard(ProgramState& state, FaultPlace place) {
-  state.io.Conclude(Guarded(place));
-}
-
 void ShowDialogHeading(ProgramState& state) {
   Console& console = state.console;
   console.SetForeground(kLightGrey);
@@ -46,14 +31,14 @@ void ShowDialogHeading(ProgramState& state) {
   console.WriteText(kDialogTitle);
   console.SetForeground(kLightGreen);
   console.WriteLine(kMakersNotice);
-  Guard(state, FaultPlace::SettingsDialogTitle);
+  GuardAt(state.io, FaultPlace::SettingsDialogTitle);
 
   console.WriteLine();
   console.SetForeground(kLightRed);
   console.WriteLine("Config file not found! Creating one...");
   BellTriple(console);
   console.WriteLine();
-  Guard(state, FaultPlace::SettingsDialogNotice);
+  GuardAt(state.io, FaultPlace::SettingsDialogNotice);
 }
 
 void AskForSettings(ProgramState& state) {
@@ -64,14 +49,14 @@ void AskForSettings(ProgramState& state) {
   console.ClearWindow();
 
   console.WriteLine("Enter full path to RENEGADE.DAT file [eg. C:\\RBBS\\ ] :");
-  Guard(state, FaultPlace::SettingsDialogPromptDirectory);
+  GuardAt(state.io, FaultPlace::SettingsDialogPromptDirectory);
   console.SetForeground(kLightRed);
   state.settings.bbsDirectory = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadDirectory));
 
   console.ClearWindow();
   console.SetForeground(kWhite);
   console.WriteLine("Enter name of bulletin without extension [eg. LOGON5 ] :");
-  Guard(state, FaultPlace::SettingsDialogPromptBulletin);
+  GuardAt(state.io, FaultPlace::SettingsDialogPromptBulletin);
   console.SetForeground(kLightRed);
   state.settings.bulletinName = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadBulletin));
 

@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "console/colours.h"
+
 namespace lc {
 
 namespace {
 
 constexpr char kRule = '\xC4';  // ─
 constexpr std::size_t kRuleLength = 76;
-constexpr std::uint8_t kBlue = 1;
 
 }  // namespace
 

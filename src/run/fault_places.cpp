@@ -50,4 +50,8 @@ IoCheck Guarded(FaultPlace place) {
   return IoCheck{IoKind::Guarded, address.segment, address.offset};
 }
 
+void GuardAt(IoState& io, FaultPlace place) {
+  io.Conclude(Guarded(place));
+}
+
 }  // namespace lc

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/io_check.h"
+#include "platform/io_state.h"
 
 namespace lc {
 
@@ -43,5 +44,9 @@ FaultAddress AddressOf(FaultPlace place);
 
 // The IoCheck of a guarded operation at `place`.
 IoCheck Guarded(FaultPlace place);
+
+// The guard after console writes, which cannot fail themselves but, being
+// guarded, end the run when an error is already pending.
+void GuardAt(IoState& io, FaultPlace place);
 
 }  // namespace lc
