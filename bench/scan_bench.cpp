@@ -238,7 +238,7 @@ std::uint64_t ReadEveryLine(const LogSet& set) {
   for (const std::string& path : set.paths) {
     file.OpenRead(path, lc::Unguarded);
     while (!file.AtEnd(lc::Unguarded)) {
-      file.ReadLine(lc::Unguarded);
+      file.ReadLineView(lc::Unguarded);
       ++lines;
     }
     file.Close(lc::Unguarded);
