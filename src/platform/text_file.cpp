@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/dos_error.h"
 #include "platform/file_name.h"
 
@@ -44,12 +48,14 @@ void TextFile::Open(std::string_view path, Mode mode) {
     io_.Fail(error);
     return;
   }
-  if (buffer_.empty()) buffer_.resize(kBufferSize);
+  // The CR search reads whole blocks, so the buffer has one block to spare.
+  if (buffer_.empty()) buffer_.resize(kBufferSize + kBlockSize);
   mode_ = mode;
   position_ = 0;
   length_ = 0;
   endOfFile_ = false;
   endMarkRead_ = false;
+  crBitsValid_ = false;
 }
 
 void TextFile::Close(const IoCheck& check) {
@@ -70,6 +76,7 @@ int TextFile::CloseHandle() {
   length_ = 0;
   endOfFile_ = false;
   endMarkRead_ = false;
+  crBitsValid_ = false;
   return flushError != 0 ? flushError : closeError;
 }
 
@@ -79,25 +86,59 @@ int TextFile::ModeError(Mode wanted) const {
 }
 
 std::string TextFile::ReadLine(const IoCheck& check) {
-  std::string line;
-  ReadLine(line, check);
-  return line;
+  return std::string(ReadLineView(check));
 }
 
 void TextFile::ReadLine(std::string& line, const IoCheck& check) {
-  line.clear();
+  line.clear();  // also when a guarded read throws
+  line.append(ReadLineView(check));
+}
+
+std::uint64_t TextFile::CarriageReturnBits(std::size_t block) const {
+  const std::uint8_t* bytes = buffer_.data() + block;
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  for (std::size_t part = 0; part < kBlockSize / 16; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto found =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturns)));
+    bits |= static_cast<std::uint64_t>(found) << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < kBlockSize; ++i) {
+    bits |= static_cast<std::uint64_t>(bytes[i] == kCarriageReturn) << i;
+  }
+#endif
+  // Past length_ lie bytes of an earlier fill.
+  if (length_ - block < kBlockSize) bits &= (std::uint64_t{1} << (length_ - block)) - 1;
+  return bits;
+}
+
+void TextFile::FindCarriageReturns() {
+  crBlock_ = position_ - position_ % kBlockSize;
+  crBits_ = crBlock_ < length_ ? CarriageReturnBits(crBlock_) : 0;
+  crBits_ &= ~std::uint64_t{0} << (position_ - crBlock_);
+  crBitsValid_ = true;
+}
+
+std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
+  crBitsValid_ = false;
+  line_.clear();
   if (!io_.Pending()) {
     if (mode_ == Mode::Input) {
-      ReadInto(line);
-      if (io_.Pending()) line.clear();
+      ReadInto(line_);
+      if (io_.Pending()) line_.clear();
     } else {
       io_.Fail(ModeError(Mode::Input));
     }
   }
   io_.Conclude(check);
+  return line_;
 }
 
 bool TextFile::Fill() {
+  crBitsValid_ = false;
   position_ = 0;
   length_ = 0;
   if (endMarkRead_) {
@@ -105,7 +146,7 @@ bool TextFile::Fill() {
     return false;
   }
   std::size_t got = 0;
-  if (const int error = handle_->Read(buffer_.data(), buffer_.size(), got); error != 0) {
+  if (const int error = handle_->Read(buffer_.data(), kBufferSize, got); error != 0) {
     io_.Fail(error);
     return false;
   }
@@ -147,7 +188,7 @@ void TextFile::SkipLineFeed() {
   if (buffer_[position_] == kLineFeed) ++position_;
 }
 
-bool TextFile::AtEnd(const IoCheck& check) {
+bool TextFile::AtEndSlowly(const IoCheck& check) {
   bool atEnd = false;
   if (!io_.Pending()) {
     if (mode_ == Mode::Input) {
@@ -190,13 +231,13 @@ void TextFile::WriteLine(std::string_view text, const IoCheck& check) {
 
 void TextFile::Append(std::string_view data) {
   while (!data.empty()) {
-    if (length_ == buffer_.size()) {
+    if (length_ == kBufferSize) {
       if (const int error = Flush(); error != 0) {
         io_.Fail(error);
         return;
       }
     }
-    const std::size_t count = std::min(data.size(), buffer_.size() - length_);
+    const std::size_t count = std::min(data.size(), kBufferSize - length_);
     std::memcpy(buffer_.data() + length_, data.data(), count);
     length_ += count;
     data.remove_prefix(count);

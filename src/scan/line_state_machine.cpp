@@ -47,6 +47,21 @@ std::size_t TakeUserLine(ScanState& state, char* text, std::size_t length) {
   return length;
 }
 
+// Steps 3 and 4 on the line after step 2.
+bool TakeTests(ScanState& state, std::string_view text) {
+  if (text == kNewUserLine) state.newUserFlag = true;
+
+  if (text.size() >= 5 && text[3] == 'o' && text[4] == 'n') {
+    state.userOnline = true;
+  } else if (text.size() >= 6 && text[4] == 'f' && text[5] == 'f') {
+    state.userOnline = false;
+    state.newUserFlag = false;
+  } else if (text == kHangupLine && state.userOnline && !state.newUserFlag) {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ScanLine(ScanState& state, std::string_view line) {
@@ -54,28 +69,24 @@ bool ScanLine(ScanState& state, std::string_view line) {
   std::array<char, kLogLineLimit> buffer;
 
   // Removing colour codes adds no byte. So a line without "-" is neither a
-  // user line nor the hang-up line, and one without "*" is not the new-user
-  // line: most lines need only their first six characters, for the logon and
-  // logoff tests.
-  const bool mayHoldMark = line.find('-') != std::string_view::npos;
-  const bool mayBeNewUser = line.find('*') != std::string_view::npos;
-  constexpr std::size_t kTestedPrefix = 6;
-  std::size_t length = StripColourCodesInto(
-      line, buffer.data(), mayHoldMark || mayBeNewUser ? std::string_view::npos : kTestedPrefix);
-  if (mayHoldMark) length = TakeUserLine(state, buffer.data(), length);
-  const std::string_view text(buffer.data(), length);
-
-  if (mayBeNewUser && text == kNewUserLine) state.newUserFlag = true;
-
-  if (length >= 5 && text[3] == 'o' && text[4] == 'n') {
-    state.userOnline = true;
-  } else if (length >= 6 && text[4] == 'f' && text[5] == 'f') {
-    state.userOnline = false;
-    state.newUserFlag = false;
-  } else if (mayHoldMark && text == kHangupLine && state.userOnline && !state.newUserFlag) {
-    return true;
+  // user line nor the hang-up line, and of such a line the tests need only
+  // the first six characters, unless they begin the new-user line: most log
+  // lines are stripped no further than that.
+  if (line.find('-') == std::string_view::npos) {
+    constexpr std::size_t kTestedPrefix = 6;
+    std::size_t length = StripColourCodesInto(line, buffer.data(), kTestedPrefix);
+    // The first character alone decides for nearly every line, and reading
+    // it alone keeps the test cheap right after the bytes were stored.
+    if (length == kTestedPrefix && buffer[0] == kNewUserLine[0] &&
+        std::string_view(buffer.data(), length) == kNewUserLine.substr(0, kTestedPrefix)) {
+      length = StripColourCodesInto(line, buffer.data());
+    }
+    return TakeTests(state, std::string_view(buffer.data(), length));
   }
-  return false;
+
+  std::size_t length = StripColourCodesInto(line, buffer.data());
+  length = TakeUserLine(state, buffer.data(), length);
+  return TakeTests(state, std::string_view(buffer.data(), length));
 }
 
 }  // namespace lc

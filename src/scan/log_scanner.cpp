@@ -81,7 +81,7 @@ void ScanLogs(ProgramState& state) {
 
     WriteProgressLines(console, index);
     while (!log.AtEnd(readCheck)) {
-      if (ScanLine(scan, log.ReadLine(readCheck))) {
+      if (ScanLine(scan, log.ReadLineView(readCheck))) {
         ReportHangup(console, scan.currentUser);
         RecordHangup(state.tally, scan.currentUser);
       }

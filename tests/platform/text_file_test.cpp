@@ -99,6 +99,43 @@ TEST_P(TextFileReadTest, FollowsTheLineRules) {
 INSTANTIATE_TEST_SUITE_P(ReadChunks, TextFileReadTest,
                          ::testing::Values(1, 2, 3, TextFile::kBufferSize));
 
+// Lines of every length from 0 to 300 in turn, so that line ends fall at
+// every place of the reader's blocks and buffers, CR LF and lone CR mixed.
+TEST_P(TextFileReadTest, ViewsGiveTheLinesOfALongFile) {
+  std::string bytes;
+  Lines expected;
+  for (std::size_t i = 0; bytes.size() < 3 * TextFile::kBufferSize; ++i) {
+    const std::string line = Repeat(static_cast<char>('a' + i % 26), i % 301);
+    bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+    expected.push_back(line.substr(0, TextFile::kMaxLineLength));
+  }
+  MemoryFileSystem files(GetParam());
+  files.Put("LOG", bytes);
+  IoState io;
+  TextFile file(files, io);
+  file.OpenRead("LOG", Tested);
+  Lines lines;
+  while (!file.AtEnd(Tested)) lines.emplace_back(file.ReadLineView(Tested));
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(file.ReadLineView(Tested), "") << "a read at the end";
+  EXPECT_EQ(io.Take(), 0);
+}
+
+TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {
+  MemoryFileSystem files;
+  files.Put("LOG", "first\r\nsecond\r\n");
+  IoState io;
+  TextFile file(files, io);
+  file.OpenRead("LOG", Tested);
+  io.Fail(dos_error::kGeneralFailure);
+  EXPECT_EQ(file.ReadLineView(Unguarded), "");
+  EXPECT_EQ(io.Take(), dos_error::kGeneralFailure);
+  EXPECT_EQ(file.ReadLineView(Tested), "first") << "the skipped read consumed nothing";
+  file.Close(Tested);
+  EXPECT_EQ(file.ReadLineView(Unguarded), "");
+  EXPECT_EQ(io.Take(), dos_error::kFileNotOpen);
+}
+
 TEST(TextFileTest, ReadsWithoutAtEnd) {
   MemoryFileSystem files;
   files.Put("LOG", "one\r\ntwo");
