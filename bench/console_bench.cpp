@@ -3,13 +3,13 @@
 // 74 x 12 panel, headless, rendered into memory, and drawn on a
 // pseudo-terminal whose output is read and thrown away. Prints the time and
 // the bytes sent per line.
-#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -99,29 +99,26 @@ int main() {
     std::printf("pseudo-terminal:   none available\n");
     return 0;
   }
-  std::atomic<bool> done{false};
   std::size_t drained = 0;
+  lc::SignalState signals;
+  auto terminal = std::make_unique<lc::PosixTerminal>(signals, name);
+  // From here the terminal alone holds the slave open; when it closes it, the
+  // master's reads fail, which ends the drain as it ends a terminal emulator's.
+  ::close(slave);
   std::thread reader([&] {
     char buffer[65536];
-    pollfd wait{master, POLLIN, 0};
-    while (!done.load() || ::poll(&wait, 1, 0) > 0) {
-      if (::poll(&wait, 1, 50) <= 0) continue;
+    for (;;) {
       const ssize_t count = ::read(master, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
       if (count <= 0) break;
       drained += static_cast<std::size_t>(count);
     }
   });
-  double onTerminal = 0;
-  {
-    lc::SignalState signals;
-    lc::PosixTerminal terminal(signals, name);
-    onTerminal = WritePanelLines(terminal);
-  }
-  done.store(true);
+  const double onTerminal = WritePanelLines(*terminal);
+  terminal.reset();
   reader.join();
   std::printf("pseudo-terminal:   %.3f s, %.1f bytes per line read back (goal under 1 s)\n",
               onTerminal, static_cast<double>(drained) / kLines);
   ::close(master);
-  ::close(slave);
   return 0;
 }
