@@ -252,15 +252,16 @@ std::uint64_t ReadEveryLine(const LogSet& set) {
 
 // The line state machine alone: lines cut at CR out of 64 KiB reads with no
 // copy but for a line that spans two reads, which shows what the scan costs
-// beyond reading. Returns the hang-ups that count.
-std::uint64_t StateMachineAlone(const LogSet& set) {
+// beyond reading. Without `scan` the lines are only cut, which tells that
+// cost apart. Returns the hang-ups that count.
+std::uint64_t StateMachineAlone(const LogSet& set, bool scan) {
   std::vector<char> buffer(64 * 1024);
   std::string carried;
   lc::ScanState state;
   std::uint64_t counted = 0;
-  const auto scan = [&](std::string_view line) {
+  const auto take = [&](std::string_view line) {
     if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-    counted += lc::ScanLine(state, line) ? 1 : 0;
+    if (scan) counted += lc::ScanLine(state, line) ? 1 : 0;
   };
   for (const std::string& path : set.paths) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -271,10 +272,10 @@ std::uint64_t StateMachineAlone(const LogSet& set) {
       for (std::size_t end = rest.find('\r'); end != std::string_view::npos;
            end = rest.find('\r')) {
         if (carried.empty()) {
-          scan(rest.substr(0, end));
+          take(rest.substr(0, end));
         } else {
           carried.append(rest.substr(0, end));
-          scan(carried);
+          take(carried);
           carried.clear();
         }
         rest.remove_prefix(end + 1);
@@ -440,10 +441,14 @@ int main(int argc, char** argv) {
   std::printf("reader alone:          %7.3f s  %6.2f GB/s  (%llu lines)\n", readSeconds,
               gigabytes / readSeconds, static_cast<unsigned long long>(lines));
 
+  const double cutSeconds = BestOf([&] { StateMachineAlone(set, false); });
+  std::printf("lines cut, no scan:    %7.3f s  %6.2f GB/s\n", cutSeconds, gigabytes / cutSeconds);
   std::uint64_t alone = 0;
-  const double aloneSeconds = BestOf([&] { alone = StateMachineAlone(set); });
-  std::printf("state machine alone:   %7.3f s  %6.2f GB/s  (%llu hang-ups)\n", aloneSeconds,
-              gigabytes / aloneSeconds, static_cast<unsigned long long>(alone));
+  const double aloneSeconds = BestOf([&] { alone = StateMachineAlone(set, true); });
+  std::printf(
+      "state machine alone:   %7.3f s  %6.2f GB/s  (%llu hang-ups; %.3f s beyond cutting)\n",
+      aloneSeconds, gigabytes / aloneSeconds, static_cast<unsigned long long>(alone),
+      aloneSeconds - cutSeconds);
 
   std::uint64_t counted = 0;
   const double scanSeconds = BestOf([&] { counted = ScanInProcess(logs, work); });

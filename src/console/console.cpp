@@ -18,6 +18,32 @@ constexpr std::size_t kLineLimit = 126;
 constexpr std::uint8_t kFirstCharacterKey = 32;
 constexpr int kBreakExitCode = 255;
 
+// True for the bytes that WriteText acts on instead of drawing them.
+bool IsControl(std::uint8_t character) {
+  return character == kBell || character == kBackspace || character == kLineFeed ||
+         character == kCarriageReturn;
+}
+
+// Draws the bytes at the start of `text` that land left of `lastColumn`
+// with no control byte among them, each as Put would (no wrap can happen
+// there), and moves the cursor past them. Returns how many it drew.
+std::size_t DrawRun(ScreenCells& cells, CursorPosition& cursor, std::uint8_t lastColumn,
+                    std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
+  const std::size_t room =
+      cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
+  const std::size_t limit = std::min(text.size(), room);
+  std::size_t count = 0;
+  while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
+  if (count == 0) return 0;
+  Cell* cell = &cells[CellIndex(cursor.column, cursor.row)];
+  for (std::size_t k = 0; k < count; ++k) {
+    cell[k] = Cell{static_cast<std::uint8_t>(text[k]), attribute};
+  }
+  cursor.column = static_cast<std::uint8_t>(cursor.column + count);
+  dirtyRows |= 1u << (cursor.row - 1);
+  return count;
+}
+
 }  // namespace
 
 Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io)
@@ -83,7 +109,13 @@ void Console::WriteText(std::string_view text) {
     CheckBreak();
     return;
   }
-  for (const char c : text) Put(static_cast<std::uint8_t>(c));
+  // Runs of drawn bytes are stored in one go; the rest goes through Put.
+  while (!text.empty()) {
+    text.remove_prefix(DrawRun(cells_, cursor_, window_.right, textAttribute_, dirtyRows_, text));
+    if (text.empty()) break;
+    Put(static_cast<std::uint8_t>(text.front()));
+    text.remove_prefix(1);
+  }
   Show();
 }
 
@@ -100,7 +132,13 @@ void Console::WriteLine(std::string_view text) {
     CheckBreak();
     return;
   }
-  for (const char c : text) Put(static_cast<std::uint8_t>(c));
+  // Runs of drawn bytes are stored in one go; the rest goes through Put.
+  while (!text.empty()) {
+    text.remove_prefix(DrawRun(cells_, cursor_, window_.right, textAttribute_, dirtyRows_, text));
+    if (text.empty()) break;
+    Put(static_cast<std::uint8_t>(text.front()));
+    text.remove_prefix(1);
+  }
   Put(kCarriageReturn);
   Put(kLineFeed);
   Show();

@@ -1,5 +1,12 @@
 #include "scan/colour_codes.h"
 
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lc {
 
 namespace {
@@ -11,12 +18,11 @@ bool IsCodeCharacter(char c) {
   return c == kCaret || c == kControlC;
 }
 
-}  // namespace
-
-std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t limit) {
-  std::size_t written = 0;
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size && written < limit; ++i) {
+// The walk one character at a time from text[i], with `written` bytes
+// already in `out`, until `limit` bytes are written.
+std::size_t StripFrom(std::string_view text, std::size_t i, char* out, std::size_t written,
+                      std::size_t limit) {
+  for (; i < text.size() && written < limit; ++i) {
     const char c = text[i];
     if (IsCodeCharacter(c)) {
       ++i;  // the code's second character goes with it, whatever it is
@@ -25,6 +31,52 @@ std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t l
     out[written++] = c;
   }
   return written;
+}
+
+// The same to the text's end without a branch on the bytes: each byte is
+// stored and kept unless it is a code character or follows one.
+std::size_t StripToEnd(std::string_view text, std::size_t i, char* out, std::size_t written) {
+  bool dropNext = false;
+  for (; i < text.size(); ++i) {
+    const bool code = IsCodeCharacter(text[i]);
+    out[written] = text[i];
+    written += static_cast<std::size_t>(!dropNext && !code);
+    dropNext = !dropNext && code;
+  }
+  return written;
+}
+
+}  // namespace
+
+// 16 bytes at a time while 16 remain. A block is stored whole at the write
+// position, so the bytes before its first code character land where they
+// belong and the rest is overwritten by what follows; the walk then goes on
+// past the code. As nothing written outruns what was read, every store stays
+// within the text's size.
+std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t limit) {
+  std::size_t i = 0;
+  std::size_t written = 0;
+#if defined(__SSE2__)
+  const __m128i carets = _mm_set1_epi8(kCaret);
+  const __m128i controlCs = _mm_set1_epi8(kControlC);
+  while (written < limit && i + 16 <= text.size()) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const auto codes = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, carets), _mm_cmpeq_epi8(block, controlCs))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), block);
+    if (codes == 0) {
+      i += 16;
+      written += 16;
+      continue;
+    }
+    const auto kept = static_cast<std::size_t>(std::countr_zero(codes));
+    written += kept;
+    i += kept + 2;  // the code character and the one after it
+  }
+#endif
+  written = limit >= text.size() ? StripToEnd(text, i, out, written)
+                                 : StripFrom(text, i, out, written, limit);
+  return std::min(written, limit);
 }
 
 std::string StripColourCodes(std::string_view text) {

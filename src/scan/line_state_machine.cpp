@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scan/colour_codes.h"
 
 namespace lc {
@@ -16,6 +20,8 @@ constexpr std::string_view kUserMark = "--";
 constexpr std::string_view kNameEndMark = " --";
 constexpr char kNumberMark = '#';
 constexpr std::size_t kNumberCut = 15;
+constexpr char kCaret = '^';
+constexpr char kControlC = '\x03';
 
 // The user-line step on the stripped line in `text` of `length` bytes. May
 // shorten the line (the cut); returns its new length.
@@ -62,26 +68,88 @@ bool TakeTests(ScanState& state, std::string_view text) {
   return false;
 }
 
+// Where a line's path is decided: whether it holds a "-" anywhere, and
+// whether one of its first six bytes is a code character ("^" or 0x03).
+struct LineMarks {
+  bool hyphen;
+  bool codeInPrefix;
+};
+
+constexpr std::size_t kTestedPrefix = 6;
+
+LineMarks FindMarksOneByOne(std::string_view line) {
+  LineMarks marks{false, false};
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    marks.hyphen = marks.hyphen || c == '-';
+    marks.codeInPrefix =
+        marks.codeInPrefix || (i < kTestedPrefix && (c == kCaret || c == kControlC));
+  }
+  return marks;
+}
+
+#if defined(__SSE2__)
+// Bit i of the result tells whether byte i of `block` is a code character.
+unsigned CodeBits(__m128i block) {
+  const __m128i codes = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(kCaret)),
+                                     _mm_cmpeq_epi8(block, _mm_set1_epi8(kControlC)));
+  return static_cast<unsigned>(_mm_movemask_epi8(codes));
+}
+
+bool HoldsHyphen(__m128i block) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('-'))) != 0;
+}
+#endif
+
+LineMarks FindMarks(std::string_view line) {
+#if defined(__SSE2__)
+  constexpr unsigned kPrefixBits = (1u << kTestedPrefix) - 1;
+  const char* bytes = line.data();
+  const std::size_t size = line.size();
+  if (size >= 16) {
+    // 16 bytes at a time; the last block may overlap the one before it.
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i hyphens = _mm_cmpeq_epi8(first, _mm_set1_epi8('-'));
+    for (std::size_t at = 16; at < size; at += 16) {
+      const __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + std::min(at, size - 16)));
+      hyphens = _mm_or_si128(hyphens, _mm_cmpeq_epi8(block, _mm_set1_epi8('-')));
+    }
+    return {_mm_movemask_epi8(hyphens) != 0, (CodeBits(first) & kPrefixBits) != 0};
+  }
+  if (size >= 8) {
+    // The first eight bytes and the last eight, which may overlap.
+    const __m128i block =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + size - 8)));
+    return {HoldsHyphen(block), (CodeBits(block) & kPrefixBits) != 0};
+  }
+#endif
+  return FindMarksOneByOne(line);
+}
+
 }  // namespace
 
 bool ScanLine(ScanState& state, std::string_view line) {
   line = line.substr(0, std::min(line.size(), kLogLineLimit));
+  const LineMarks marks = FindMarks(line);
   std::array<char, kLogLineLimit> buffer;
 
   // Removing colour codes adds no byte. So a line without "-" is neither a
   // user line nor the hang-up line, and of such a line the tests need only
-  // the first six characters, unless they begin the new-user line: most log
-  // lines are stripped no further than that.
-  if (line.find('-') == std::string_view::npos) {
-    constexpr std::size_t kTestedPrefix = 6;
-    std::size_t length = StripColourCodesInto(line, buffer.data(), kTestedPrefix);
-    // The first character alone decides for nearly every line, and reading
-    // it alone keeps the test cheap right after the bytes were stored.
-    if (length == kTestedPrefix && buffer[0] == kNewUserLine[0] &&
-        std::string_view(buffer.data(), length) == kNewUserLine.substr(0, kTestedPrefix)) {
-      length = StripColourCodesInto(line, buffer.data());
+  // the first six characters, unless they begin the new-user line. When no
+  // code character lies among its first six bytes, they are those characters.
+  if (!marks.hyphen) {
+    std::string_view tested = line.substr(0, std::min(line.size(), kTestedPrefix));
+    if (marks.codeInPrefix) {
+      tested =
+          std::string_view(buffer.data(), StripColourCodesInto(line, buffer.data(), kTestedPrefix));
     }
-    return TakeTests(state, std::string_view(buffer.data(), length));
+    if (!tested.empty() && tested[0] == kNewUserLine[0] &&
+        tested == kNewUserLine.substr(0, kTestedPrefix)) {
+      tested = std::string_view(buffer.data(), StripColourCodesInto(line, buffer.data()));
+    }
+    return TakeTests(state, tested);
   }
 
   std::size_t length = StripColourCodesInto(line, buffer.data());

@@ -2,14 +2,19 @@
 // state machine and the tally, and checks what must always hold: the read
 // ends, the scan state and the tally keep their limits and invariants,
 // removing colour codes leaves none behind, and the scan phase's own pieces
-// (ScanLogs and the tally file) come to the same counts.
+// (ScanLogs and the tally file) come to the same counts. Every line also
+// goes through a plain restatement of the line rules, which the fast
+// ScanLine must agree with, state for state.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "../scan/reference_line_machine.h"
 #include "platform/fake_clock.h"
 #include "platform/memory_file_system.h"
 #include "platform/process_exit.h"
@@ -50,6 +55,33 @@ void CheckStripped(std::string_view line) {
   Require(stripped.find_first_of("^\x03") == std::string::npos);
 }
 
+// ScanLine on `line` in a heap block of its own size (so that a read past
+// its end shows under the address sanitizer), checked against the plain
+// rules.
+bool ScanLineChecked(lc::ScanState& state, lc::test::ReferenceScanState& expected,
+                     std::string_view line) {
+  const auto copy = std::make_unique<char[]>(line.size());
+  line.copy(copy.get(), line.size());
+  const bool counted = lc::ScanLine(state, std::string_view(copy.get(), line.size()));
+  Require(counted == lc::test::ReferenceScanLine(expected, line));
+  Require(state.userOnline == expected.userOnline);
+  Require(state.newUserFlag == expected.newUserFlag);
+  Require(state.currentUser == expected.currentUser);
+  return counted;
+}
+
+// The log cut at each carriage return with no length limit, so that lines
+// longer than 255 characters reach ScanLine too.
+void ScanRawLines(std::string_view log) {
+  lc::ScanState state;
+  lc::test::ReferenceScanState expected;
+  while (!log.empty()) {
+    const std::size_t end = std::min(log.find('\r'), log.size());
+    ScanLineChecked(state, expected, log.substr(0, end));
+    log.remove_prefix(std::min(end + 1, log.size()));
+  }
+}
+
 // The tally file that `tally` must give.
 std::string TallyFileOf(const lc::HangupTally& tally) {
   std::string text;
@@ -67,6 +99,7 @@ lc::HangupTally ScanLineByLine(lc::MemoryFileSystem& files, std::size_t logBytes
   file.OpenRead("SYSOP.LOG", lc::Unguarded);
   Require(io.pendingIoError == 0);
   lc::ScanState state;
+  lc::test::ReferenceScanState expected;
   lc::HangupTally tally;
   std::size_t lines = 0;
   while (!file.AtEnd(lc::Unguarded)) {
@@ -75,7 +108,7 @@ lc::HangupTally ScanLineByLine(lc::MemoryFileSystem& files, std::size_t logBytes
     const std::string line = file.ReadLine(lc::Unguarded);
     Require(line.size() <= lc::kLogLineLimit);
     CheckStripped(line);
-    if (lc::ScanLine(state, line)) {
+    if (ScanLineChecked(state, expected, line)) {
       Require(state.userOnline && !state.newUserFlag);
       lc::RecordHangup(tally, state.currentUser);
     }
@@ -120,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t readChunk = 1 + data[0] % 64;
   std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::size_t logBytes = log.size();
+  ScanRawLines(log);
 
   lc::MemoryFileSystem files(readChunk);
   files.Put("SYSOP.LOG", std::move(log));
