@@ -23,8 +23,7 @@ class ScriptedTerminal final : public Terminal {
 
   bool Attached() const override { return attached_; }
   void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
-               std::uint32_t dirtyRows, bool wholeScreenCleared,
-               CursorPosition cursor) override;
+               std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override;
   Key ReadKey() override;
   bool TakeBreak() override;
   void DiscardTypeahead() override;

@@ -37,8 +37,7 @@ class Terminal {
   // `wholeScreenCleared` is true when the whole screen was cleared since the
   // last call. Returns when the output is handed to the terminal.
   virtual void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
-                       std::uint32_t dirtyRows, bool wholeScreenCleared,
-                       CursorPosition cursor) = 0;
+                       std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) = 0;
 
   // Waits for the next key. Returns Key::Kind::Ignored early when a break
   // arrives while waiting, so that the caller can act on TakeBreak().

@@ -9,7 +9,8 @@
 namespace lc::test {
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "linecutter-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "linecutter-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
 }
