@@ -104,11 +104,7 @@ void Console::SetBackground(std::uint8_t colour) {
   textAttribute_ = (textAttribute_ & 0x8F) | ((colour & 0x07) << 4);
 }
 
-void Console::WriteText(std::string_view text) {
-  if (io_.Pending()) {
-    CheckBreak();
-    return;
-  }
+void Console::Draw(std::string_view text) {
   // Runs of drawn bytes are stored in one go; the rest goes through Put.
   while (!text.empty()) {
     text.remove_prefix(DrawRun(cells_, cursor_, window_.right, textAttribute_, dirtyRows_, text));
@@ -116,6 +112,14 @@ void Console::WriteText(std::string_view text) {
     Put(static_cast<std::uint8_t>(text.front()));
     text.remove_prefix(1);
   }
+}
+
+void Console::WriteText(std::string_view text) {
+  if (io_.Pending()) {
+    CheckBreak();
+    return;
+  }
+  Draw(text);
   Show();
 }
 
@@ -132,13 +136,7 @@ void Console::WriteLine(std::string_view text) {
     CheckBreak();
     return;
   }
-  // Runs of drawn bytes are stored in one go; the rest goes through Put.
-  while (!text.empty()) {
-    text.remove_prefix(DrawRun(cells_, cursor_, window_.right, textAttribute_, dirtyRows_, text));
-    if (text.empty()) break;
-    Put(static_cast<std::uint8_t>(text.front()));
-    text.remove_prefix(1);
-  }
+  Draw(text);
   Put(kCarriageReturn);
   Put(kLineFeed);
   Show();

@@ -76,6 +76,7 @@ class Console {
 
  private:
   void Put(std::uint8_t character);
+  void Draw(std::string_view text);  // writes `text` at the cursor, without Show
   void LineFeed();
   void ScrollWindow();
   void MarkRows(int top, int bottom);
