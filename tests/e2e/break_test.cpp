@@ -25,7 +25,7 @@ bool CursorShownAtEnd(const std::string& bytes) {
 class Break : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::filesystem::exists("/LCUT.CFG")) GTEST_SKIP() << "/LCUT.CFG exists";
+    if (ScratchBbs::RootHoldsSettings()) GTEST_SKIP() << "/LCUT.CFG exists";
   }
 
   // Starts a first run and waits at its first prompt with "abc" typed.

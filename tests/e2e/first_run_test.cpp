@@ -16,11 +16,6 @@ constexpr std::string_view kDirectoryPrompt =
     "Enter full path to RENEGADE.DAT file [eg. C:\\RBBS\\ ] :";
 constexpr std::string_view kBulletinPrompt =
     "Enter name of bulletin without extension [eg. LOGON5 ] :";
-constexpr std::string_view kLog =
-    "^1Logon node 1^1 [9:12 PM  Thu Mar 14, 2024]^2 (Telnet/115200)^0\r\n"
-    "^1101^2 -- ^1ALICE^2 -- ^1Today 1^0\r\n"
-    "^8-= Hung Up =-^0\r\n";
-
 bool RowStartsWith(const VtermScreen& screen, int row, std::string_view text) {
   return screen.RowText(row).starts_with(text);
 }
@@ -28,11 +23,8 @@ bool RowStartsWith(const VtermScreen& screen, int row, std::string_view text) {
 class FirstRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The search also looks in the root directory; a settings file there
-    // would make this machine unfit for a first run.
-    if (std::filesystem::exists("/LCUT.CFG")) GTEST_SKIP() << "/LCUT.CFG exists";
-    bbs_.WriteRenegadeDat(0);
-    bbs_.WriteLog("SYSOP.LOG", kLog);
+    if (ScratchBbs::RootHoldsSettings()) GTEST_SKIP() << "/LCUT.CFG exists";
+    bbs_.WithoutSettings();
   }
 
   ScratchBbs bbs_;

@@ -20,16 +20,9 @@ namespace {
 // its fields hold directories that exist but hold no logs, so that reading
 // the wrong offsets shows.
 std::string NewerRecord(std::size_t size, std::uint8_t olderLogCount) {
-  std::string record(size, '\0');
-  const auto put = [&record](std::size_t at, std::string_view text) {
-    record[at] = static_cast<char>(text.size());
-    record.replace(at + 1, text.size(), text);
-  };
-  put(41, "BBS\\WRONG\\");
-  put(123, "BBS\\WRONG\\");
-  put(316, ScratchBbs::kTextDirectory);
-  put(357, ScratchBbs::kLogDirectory);
-  record[1009] = 0;
+  std::string record = ScratchBbs::RenegadeRecord("BBS\\WRONG\\", "BBS\\WRONG\\", 0, size);
+  ScratchBbs::PutString(record, 316, ScratchBbs::kTextDirectory);
+  ScratchBbs::PutString(record, 357, ScratchBbs::kLogDirectory);
   record[1611] = static_cast<char>(olderLogCount);
   return record;
 }

@@ -14,11 +14,6 @@ namespace lc::test {
 namespace {
 
 constexpr std::string_view kBulletinPrompt = "Enter name of bulletin without extension";
-constexpr std::string_view kLog =
-    "^1Logon node 1^1 [9:12 PM  Thu Mar 14, 2024]^2 (Telnet/115200)^0\r\n"
-    "^1101^2 -- ^1ALICE^2 -- ^1Today 1^0\r\n"
-    "^8-= Hung Up =-^0\r\n";
-
 // "Runtime error " + the three digits + " at " + XXXX:XXXX in upper-case
 // hexadecimal + "." and CR LF, and nothing else.
 bool IsReport(const std::string& output, std::string_view number) {
@@ -48,9 +43,8 @@ void AnswerDialog(PtySession& run, std::string_view directory) {
 class RunError : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::filesystem::exists("/LCUT.CFG")) GTEST_SKIP() << "/LCUT.CFG exists";
-    bbs_.WriteRenegadeDat(0);
-    bbs_.WriteLog("SYSOP.LOG", kLog);
+    if (ScratchBbs::RootHoldsSettings()) GTEST_SKIP() << "/LCUT.CFG exists";
+    bbs_.WithoutSettings();
   }
 
   ScratchBbs bbs_;

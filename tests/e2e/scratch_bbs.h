@@ -36,14 +36,15 @@ class ScratchBbs {
   static std::string RenegadeRecord(std::string_view textDirectory, std::string_view logDirectory,
                                     std::uint8_t olderLogCount, std::size_t size = 7031) {
     std::string record(size, '\0');
-    const auto put = [&record](std::size_t at, std::string_view text) {
-      record[at] = static_cast<char>(text.size());
-      record.replace(at + 1, text.size(), text);
-    };
-    put(41, textDirectory);
-    put(123, logDirectory);
+    PutString(record, 41, textDirectory);
+    PutString(record, 123, logDirectory);
     record[1009] = static_cast<char>(olderLogCount);
     return record;
+  }
+  // A string field of the record: its length byte, then its characters.
+  static void PutString(std::string& record, std::size_t at, std::string_view text) {
+    record[at] = static_cast<char>(text.size());
+    record.replace(at + 1, text.size(), text);
   }
 
   void WriteRenegadeDat(std::uint8_t olderLogCount) const {
@@ -70,6 +71,21 @@ class ScratchBbs {
     while (std::filesystem::exists(from / ("SYSOP" + std::to_string(older + 1) + ".LOG"))) ++older;
     return older;
   }
+
+  // A BBS for a first run: the record and a today's log with one counted
+  // hang-up (ALICE's), but no LCUT.CFG.
+  static constexpr std::string_view kOneHangupLog =
+      "^1Logon node 1^1 [9:12 PM  Thu Mar 14, 2024]^2 (Telnet/115200)^0\r\n"
+      "^1101^2 -- ^1ALICE^2 -- ^1Today 1^0\r\n"
+      "^8-= Hung Up =-^0\r\n";
+  void WithoutSettings() const {
+    WriteRenegadeDat(0);
+    WriteLog("SYSOP.LOG", kOneHangupLog);
+  }
+
+  // A settings file in the root directory would be found by the search, so
+  // a machine with one cannot show a first run.
+  static bool RootHoldsSettings() { return std::filesystem::exists("/LCUT.CFG"); }
 
   // Settings and record of a complete BBS; the test adds the logs.
   void Complete(std::uint8_t olderLogCount) const {

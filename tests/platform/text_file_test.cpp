@@ -285,7 +285,19 @@ struct ModeCase {
   int error;
 };
 
-class TextFileModeTest : public ::testing::TestWithParam<ModeCase> {};
+// A file put in the case's state: closed, open for reading or for writing.
+class TextFileModeTest : public ::testing::TestWithParam<ModeCase> {
+ protected:
+  TextFileModeTest() {
+    files.Put("IN", "line\r\n");
+    if (GetParam().state == State::Input) file.OpenRead("IN", Tested);
+    if (GetParam().state == State::Output) file.Create("OUT", Tested);
+  }
+
+  MemoryFileSystem files;
+  IoState io;
+  TextFile file{files, io};
+};
 
 void Perform(TextFile& file, Operation operation, const IoCheck& check) {
   switch (operation) {
@@ -309,24 +321,12 @@ void Perform(TextFile& file, Operation operation, const IoCheck& check) {
 
 TEST_P(TextFileModeTest, FailsWithTheModeError) {
   const ModeCase& test = GetParam();
-  MemoryFileSystem files;
-  files.Put("IN", "line\r\n");
-  IoState io;
-  TextFile file(files, io);
-  if (test.state == State::Input) file.OpenRead("IN", Tested);
-  if (test.state == State::Output) file.Create("OUT", Tested);
   Perform(file, test.operation, Tested);
   EXPECT_EQ(io.Take(), test.error);
 }
 
 TEST_P(TextFileModeTest, GuardedFailureEndsTheRun) {
   const ModeCase& test = GetParam();
-  MemoryFileSystem files;
-  files.Put("IN", "line\r\n");
-  IoState io;
-  TextFile file(files, io);
-  if (test.state == State::Input) file.OpenRead("IN", Tested);
-  if (test.state == State::Output) file.Create("OUT", Tested);
   try {
     Perform(file, test.operation, kGuarded);
     FAIL() << "no ProcessExit";

@@ -88,6 +88,37 @@ int OpenOutputFile(const std::string& path) {
   return fd;
 }
 
+// Where the child's standard output and error go: a pipe each, or a file
+// for the output when the test names one.
+struct ChildOutputs {
+  Pipe output;
+  int outputFile = -1;
+  Pipe error;
+  int ChildOutput() const { return outputFile >= 0 ? outputFile : output.write; }
+};
+
+ChildOutputs OpenChildOutputs(const PtySession::Options& options) {
+  ChildOutputs outputs;
+  if (options.standardOutputFile.empty()) {
+    outputs.output = MakePipe();
+  } else {
+    outputs.outputFile = OpenOutputFile(options.standardOutputFile);
+  }
+  outputs.error = MakePipe();
+  return outputs;
+}
+
+// After the fork: closes the child's ends and keeps the reading ends.
+void KeepReadingEnds(ChildOutputs& outputs, int& outputPipe, int& errorPipe) {
+  CloseFd(outputs.output.write);
+  CloseFd(outputs.error.write);
+  CloseFd(outputs.outputFile);
+  outputPipe = outputs.output.read;
+  errorPipe = outputs.error.read;
+  if (outputPipe >= 0) MakeNonBlocking(outputPipe);
+  MakeNonBlocking(errorPipe);
+}
+
 }  // namespace
 
 PtySession::PtySession(Options options)
@@ -100,10 +131,7 @@ PtySession::PtySession(Options options)
 }
 
 void PtySession::StartWithTerminal(const Options& options) {
-  Pipe output = options.standardOutputFile.empty() ? MakePipe() : Pipe{};
-  const int outputFile =
-      options.standardOutputFile.empty() ? -1 : OpenOutputFile(options.standardOutputFile);
-  Pipe error = MakePipe();
+  ChildOutputs outputs = OpenChildOutputs(options);
   Pipe input = options.standardInput.empty() ? Pipe{} : MakePipe();
   if (input.write >= 0) {
     const ssize_t put =
@@ -125,7 +153,7 @@ void PtySession::StartWithTerminal(const Options& options) {
     char byte;
     while (read(go.read, &byte, 1) < 0 && errno == EINTR) {
     }
-    ExecChild(options, input.read, outputFile >= 0 ? outputFile : output.write, error.write, true);
+    ExecChild(options, input.read, outputs.ChildOutput(), outputs.error.write, true);
   }
   // Holding the terminal open here too keeps it alive while the child has
   // none of its descriptors open (standard streams redirected, /dev/tty not
@@ -140,35 +168,20 @@ void PtySession::StartWithTerminal(const Options& options) {
   while (write(go.write, &byte, 1) < 0 && errno == EINTR) {
   }
   CloseFd(go.write);
-  CloseFd(output.write);
-  CloseFd(error.write);
-  if (outputFile >= 0) close(outputFile);
-  outputPipe_ = output.read;
-  errorPipe_ = error.read;
-  if (outputPipe_ >= 0) MakeNonBlocking(outputPipe_);
-  MakeNonBlocking(errorPipe_);
+  KeepReadingEnds(outputs, outputPipe_, errorPipe_);
 }
 
 void PtySession::StartWithoutTerminal(const Options& options) {
-  Pipe output = options.standardOutputFile.empty() ? MakePipe() : Pipe{};
-  const int outputFile =
-      options.standardOutputFile.empty() ? -1 : OpenOutputFile(options.standardOutputFile);
-  Pipe error = MakePipe();
+  ChildOutputs outputs = OpenChildOutputs(options);
   pid_ = fork();
   if (pid_ < 0) ThrowSystemError("fork");
   if (pid_ == 0) {
     if (setsid() < 0) _exit(127);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) _exit(127);
-    ExecChild(options, -1, outputFile >= 0 ? outputFile : output.write, error.write, false);
+    ExecChild(options, -1, outputs.ChildOutput(), outputs.error.write, false);
   }
-  CloseFd(output.write);
-  CloseFd(error.write);
-  if (outputFile >= 0) close(outputFile);
-  outputPipe_ = output.read;
-  errorPipe_ = error.read;
-  if (outputPipe_ >= 0) MakeNonBlocking(outputPipe_);
-  MakeNonBlocking(errorPipe_);
+  KeepReadingEnds(outputs, outputPipe_, errorPipe_);
 }
 
 PtySession::~PtySession() {
