@@ -14,13 +14,13 @@
 #include <thread>
 
 #include "console/console.h"
-#include "platform/fake_clock.h"
-#include "platform/io_state.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "io/io_state.h"
 #include "platform/posix_terminal.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
 #include "platform/signal_state.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 namespace {
 

@@ -37,15 +37,16 @@
 #include <vector>
 
 #include "console/title_screen.h"
-#include "platform/fake_clock.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_process.h"
+#include "fakes/scripted_speaker.h"
+#include "io/process_exit.h"
+#include "io/text_file.h"
 #include "platform/posix_file_system.h"
-#include "platform/process_exit.h"
-#include "platform/scripted_process.h"
-#include "platform/scripted_speaker.h"
-#include "platform/text_file.h"
-#include "run/program_state.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
+#include "scan/tally_file.h"
+#include "shared/program_state.h"
 
 namespace {
 

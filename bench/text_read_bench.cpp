@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/io_state.h"
+#include "io/io_state.h"
+#include "io/text_file.h"
 #include "platform/posix_file_system.h"
-#include "platform/text_file.h"
 
 namespace {
 

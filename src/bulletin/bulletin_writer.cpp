@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "bulletin/bulletin_lines.h"
-#include "platform/text_file.h"
-#include "run/alerts.h"
-#include "run/fault_places.h"
-#include "run/program_state.h"
+#include "io/fault_places.h"
+#include "io/text_file.h"
+#include "shared/alerts.h"
+#include "shared/program_state.h"
 
 namespace lc {
 

@@ -9,10 +9,10 @@
 #include "config/bbs_record_layout.h"
 #include "config/file_search.h"
 #include "console/colours.h"
-#include "platform/file_name.h"
-#include "platform/record_file.h"
-#include "run/alerts.h"
-#include "run/fault_places.h"
+#include "io/fault_places.h"
+#include "io/file_name.h"
+#include "io/record_file.h"
+#include "shared/alerts.h"
 
 namespace lc {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/program_state.h"
+#include "shared/program_state.h"
 
 namespace lc {
 

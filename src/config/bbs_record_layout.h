@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "config/bbs_paths.h"
+#include "shared/bbs_paths.h"
 
 namespace lc {
 

@@ -4,8 +4,8 @@
 
 #include "config/file_search.h"
 #include "console/colours.h"
-#include "run/alerts.h"
-#include "run/fault_places.h"
+#include "io/fault_places.h"
+#include "shared/alerts.h"
 
 namespace lc {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/process_exit.h"
 #include "platform/dos_error.h"
-#include "platform/process_exit.h"
 
 namespace lc {
 

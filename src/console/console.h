@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "io/io_check.h"
+#include "io/io_state.h"
 #include "platform/clock.h"
-#include "platform/io_check.h"
-#include "platform/io_state.h"
-#include "platform/screen_cells.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "terminal/screen_cells.h"
 
 namespace lc {
 

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/title_image.h"
-#include "platform/screen_cells.h"
+#include "terminal/screen_cells.h"
 
 namespace lc {
 

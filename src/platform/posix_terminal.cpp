@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/ansi_sequences.h"
+#include "terminal/ansi_sequences.h"
 
 namespace lc {
 

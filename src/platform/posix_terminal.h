@@ -3,10 +3,10 @@
 #include <chrono>
 #include <string>
 
-#include "platform/key_decoder.h"
 #include "platform/signal_state.h"
 #include "platform/terminal.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_renderer.h"
 
 namespace lc {
 

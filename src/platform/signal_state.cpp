@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/ansi_sequences.h"
+#include "terminal/ansi_sequences.h"
 
 #ifdef __linux__
 #include <linux/kd.h>

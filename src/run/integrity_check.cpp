@@ -1,8 +1,8 @@
 #include "run/integrity_check.h"
 
 #include "console/framed_window.h"
-#include "run/alerts.h"
 #include "run/program_seal.h"
+#include "shared/alerts.h"
 
 namespace lc {
 

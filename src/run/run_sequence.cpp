@@ -4,11 +4,12 @@
 #include "config/bbs_config.h"
 #include "config/program_config.h"
 #include "console/title_screen.h"
-#include "platform/process_exit.h"
-#include "run/alerts.h"
+#include "io/process_exit.h"
 #include "run/integrity_check.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
+#include "scan/tally_file.h"
+#include "shared/alerts.h"
 
 namespace lc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "run/program_state.h"
+#include "shared/program_state.h"
 
 namespace lc {
 

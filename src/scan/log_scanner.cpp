@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/text_file.h"
-#include "run/alerts.h"
-#include "run/fault_places.h"
-#include "run/program_state.h"
+#include "io/fault_places.h"
+#include "io/text_file.h"
 #include "scan/hangup_tally.h"
+#include "shared/alerts.h"
+#include "shared/program_state.h"
 
 namespace lc {
 

@@ -1,8 +1,9 @@
+#include "scan/tally_file.h"
+
 #include <charconv>
 
-#include "run/fault_places.h"
-#include "run/program_state.h"
-#include "scan/hangup_tally.h"
+#include "io/fault_places.h"
+#include "shared/program_state.h"
 
 namespace lc {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bulletin/bulletin_writer.h"
-#include "platform/process_exit.h"
-#include "run/program_state.h"
+#include "io/process_exit.h"
+#include "shared/program_state.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "bulletin_fixture.h"
+#include "fakes/sound_log.h"
 #include "platform/dos_error.h"
-#include "platform/sound_log.h"
 
 namespace lc::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bulletin_fixture.h"
-#include "platform/cp437.h"
 #include "support/vterm_screen.h"
+#include "terminal/cp437.h"
 
 namespace lc::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/process_exit.h"
-#include "platform/screen_cells.h"
-#include "platform/scripted_terminal.h"
+#include "fakes/scripted_terminal.h"
+#include "io/process_exit.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "support/exit_of.h"
+#include "terminal/screen_cells.h"
 
 namespace lc::test {
 

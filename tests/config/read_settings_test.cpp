@@ -4,7 +4,7 @@
 
 #include "config/program_config.h"
 #include "config_test_support.h"
-#include "run/program_state.h"
+#include "shared/program_state.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
 

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/fake_clock.h"
-#include "platform/io_state.h"
-#include "platform/process_exit.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
-#include "platform/sound_log.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "fakes/sound_log.h"
+#include "io/io_state.h"
+#include "io/process_exit.h"
 #include "support/exit_of.h"
 
 namespace lc::test {

@@ -74,7 +74,8 @@ TEST_F(LineInput, The127thCharacterKeyIsIgnored) {
 
 TEST_F(LineInput, WithoutAKeyboardAGuardedReadEndsTheRunWithError103) {
   terminal.Type("ab");  // the keyboard goes away after two keys
-  const auto exit = ExitOf([&] { console.ReadLine(IoCheck{IoKind::Guarded, 0x0A21, 0x0157}); });
+  const auto exit =
+      ExitOf([&] { console.ReadLine(Guarded(FaultPlace::SettingsDialogReadDirectory)); });
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->code, 103);
   EXPECT_EQ(exit->standardOutputLine, "Runtime error 103 at 0A21:0157.\r\n");

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
 #include "support/vterm_screen.h"
+#include "terminal/cp437.h"
 
 namespace lc::test {
 

@@ -13,13 +13,13 @@
 
 #include "config/bbs_config.h"
 #include "config/program_config.h"
-#include "platform/fake_clock.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_process.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "io/process_exit.h"
 #include "platform/posix_file_system.h"
-#include "platform/process_exit.h"
-#include "platform/scripted_process.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
-#include "run/program_state.h"
+#include "shared/program_state.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/fake_clock.h"
-#include "platform/io_state.h"
-#include "platform/key_decoder.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "io/io_state.h"
+#include "terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   lc::KeyDecoder decoder;

@@ -15,16 +15,17 @@
 #include <string_view>
 
 #include "../scan/reference_line_machine.h"
-#include "platform/fake_clock.h"
-#include "platform/memory_file_system.h"
-#include "platform/process_exit.h"
-#include "platform/scripted_process.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
-#include "platform/text_file.h"
-#include "run/program_state.h"
+#include "fakes/fake_clock.h"
+#include "fakes/memory_file_system.h"
+#include "fakes/scripted_process.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "io/process_exit.h"
+#include "io/text_file.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
+#include "scan/tally_file.h"
+#include "shared/program_state.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/io_state.h"
-#include "platform/memory_file_system.h"
-#include "platform/text_file.h"
+#include "fakes/memory_file_system.h"
+#include "io/io_state.h"
+#include "io/text_file.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <string>
 
+#include "io/io_state.h"
+#include "io/record_file.h"
+#include "io/text_file.h"
 #include "platform/dos_error.h"
-#include "platform/io_state.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "console/console_fixture.h"
-#include "platform/process_exit.h"
+#include "io/process_exit.h"
 #include "run/program_seal.h"
-#include "run/program_state.h"
+#include "shared/program_state.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
 

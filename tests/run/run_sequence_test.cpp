@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "console/title_screen.h"
+#include "io/fault_places.h"
 #include "platform/dos_error.h"
 #include "platform/posix_file_system.h"
-#include "run/alerts.h"
-#include "run/fault_places.h"
 #include "run/run_fixture.h"
+#include "shared/alerts.h"
 #include "support/faulty_file_system.h"
 
 namespace lc::test {

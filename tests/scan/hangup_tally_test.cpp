@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan/scan_harness.h"
+#include "scan/tally_file.h"
 
 namespace lc::test {
 namespace {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "console/title_screen.h"
+#include "io/process_exit.h"
 #include "platform/posix_file_system.h"
-#include "platform/process_exit.h"
-#include "run/program_state.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
+#include "scan/tally_file.h"
+#include "shared/program_state.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"

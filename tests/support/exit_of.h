@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/process_exit.h"
+#include "io/process_exit.h"
 
 namespace lc::test {
 

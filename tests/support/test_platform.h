@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/fake_clock.h"
+#include "fakes/fake_clock.h"
+#include "fakes/scripted_process.h"
+#include "fakes/scripted_speaker.h"
+#include "fakes/scripted_terminal.h"
+#include "fakes/sound_log.h"
 #include "platform/platform.h"
 #include "platform/posix_file_system.h"
-#include "platform/scripted_process.h"
-#include "platform/scripted_speaker.h"
-#include "platform/scripted_terminal.h"
-#include "platform/sound_log.h"
 
 namespace lc::test {
 

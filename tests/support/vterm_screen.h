@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen_cells.h"
+#include "terminal/screen_cells.h"
 
 namespace lc::test {
 

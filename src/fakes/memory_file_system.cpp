@@ -1,0 +1,87 @@
+#include "fakes/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_error.h"
+
+namespace lc {
+
+namespace {
+
+class MemoryFileHandle final : public FileHandle {
+ public:
+  MemoryFileHandle(std::string& bytes, std::size_t readChunk)
+      : bytes_(&bytes), readChunk_(readChunk) {}
+
+  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    if (bytes_ == nullptr) return dos_error::kFileNotOpen;
+    got = std::min({capacity, readChunk_, bytes_->size() - position_});
+    std::memcpy(buffer, bytes_->data() + position_, got);
+    position_ += got;
+    return dos_error::kNone;
+  }
+
+  int Write(const std::uint8_t* data, std::size_t size) override {
+    if (bytes_ == nullptr) return dos_error::kFileNotOpen;
+    bytes_->replace(position_, std::min(size, bytes_->size() - position_),
+                    reinterpret_cast<const char*>(data), size);
+    position_ += size;
+    return dos_error::kNone;
+  }
+
+  int Size(std::uint64_t& bytes) override {
+    bytes = bytes_ != nullptr ? bytes_->size() : 0;
+    return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen;
+  }
+
+  int Close() override {
+    if (bytes_ == nullptr) return dos_error::kFileNotOpen;
+    bytes_ = nullptr;
+    return dos_error::kNone;
+  }
+
+ private:
+  std::string* bytes_;
+  std::size_t readChunk_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem(std::size_t readChunk)
+    : readChunk_(std::max<std::size_t>(readChunk, 1)) {}
+
+void MemoryFileSystem::Put(std::string name, std::string bytes) {
+  files_[std::move(name)] = std::move(bytes);
+}
+
+const std::string* MemoryFileSystem::Find(std::string_view name) const {
+  const auto found = files_.find(name);
+  return found != files_.end() ? &found->second : nullptr;
+}
+
+bool MemoryFileSystem::IsExistingFile(std::string_view path) {
+  return Find(path) != nullptr;
+}
+
+int MemoryFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  const auto found = files_.find(path);
+  if (found == files_.end()) return dos_error::kFileNotFound;
+  file = std::make_unique<MemoryFileHandle>(found->second, readChunk_);
+  return dos_error::kNone;
+}
+
+int MemoryFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return OpenRead(path, file);
+}
+
+int MemoryFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  std::string& bytes = files_[std::string(path)];
+  bytes.clear();
+  file = std::make_unique<MemoryFileHandle>(bytes, readChunk_);
+  return dos_error::kNone;
+}
+
+}  // namespace lc

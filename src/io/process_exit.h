@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace lc {
+
+// Thrown to end the run: it unwinds to the program's entry, which restores
+// the terminal, writes `standardOutputLine` (when not empty) to standard
+// output and returns `code` as the exit code. Deliberately not derived from
+// std::exception, so that no generic handler swallows it.
+struct ProcessExit {
+  int code;
+  std::string standardOutputLine;
+};
+
+}  // namespace lc

@@ -1,0 +1,256 @@
+#include "io/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "io/file_name.h"
+#include "platform/dos_error.h"
+
+namespace lc {
+
+namespace {
+constexpr std::uint8_t kCarriageReturn = '\r';
+constexpr std::uint8_t kLineFeed = '\n';
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
+}  // namespace
+
+TextFile::TextFile(FileSystem& files, IoState& io) : files_(files), io_(io) {}
+
+TextFile::~TextFile() = default;
+
+bool TextFile::IsOpen() const {
+  return mode_ != Mode::Closed;
+}
+
+void TextFile::OpenRead(std::string_view path, const IoCheck& check) {
+  Open(path, Mode::Input);
+  io_.Conclude(check);
+}
+
+void TextFile::Create(std::string_view path, const IoCheck& check) {
+  Open(path, Mode::Output);
+  io_.Conclude(check);
+}
+
+void TextFile::Open(std::string_view path, Mode mode) {
+  if (mode_ != Mode::Closed) {
+    if (const int error = CloseHandle(); error != 0) io_.Fail(error);
+  }
+  const std::string_view name = CutFileName(path);
+  const int error =
+      mode == Mode::Input ? files_.OpenRead(name, handle_) : files_.Create(name, handle_);
+  if (error != 0) {
+    handle_.reset();
+    io_.Fail(error);
+    return;
+  }
+  // The CR search reads whole blocks, so the buffer has one block to spare.
+  if (buffer_.empty()) buffer_.resize(kBufferSize + kBlockSize);
+  mode_ = mode;
+  position_ = 0;
+  length_ = 0;
+  endOfFile_ = false;
+  endMarkRead_ = false;
+  crBitsValid_ = false;
+}
+
+void TextFile::Close(const IoCheck& check) {
+  if (mode_ == Mode::Closed) {
+    io_.Fail(dos_error::kFileNotOpen);
+  } else if (const int error = CloseHandle(); error != 0) {
+    io_.Fail(error);
+  }
+  io_.Conclude(check);
+}
+
+int TextFile::CloseHandle() {
+  const int flushError = mode_ == Mode::Output ? Flush() : dos_error::kNone;
+  const int closeError = handle_->Close();
+  handle_.reset();
+  mode_ = Mode::Closed;
+  position_ = 0;
+  length_ = 0;
+  endOfFile_ = false;
+  endMarkRead_ = false;
+  crBitsValid_ = false;
+  return flushError != 0 ? flushError : closeError;
+}
+
+int TextFile::ModeError(Mode wanted) const {
+  if (mode_ == Mode::Closed) return dos_error::kFileNotOpen;
+  return wanted == Mode::Input ? dos_error::kNotOpenForInput : dos_error::kNotOpenForOutput;
+}
+
+std::string TextFile::ReadLine(const IoCheck& check) {
+  return std::string(ReadLineView(check));
+}
+
+void TextFile::ReadLine(std::string& line, const IoCheck& check) {
+  line.clear();  // also when a guarded read throws
+  line.append(ReadLineView(check));
+}
+
+std::uint64_t TextFile::CarriageReturnBits(std::size_t block) const {
+  const std::uint8_t* bytes = buffer_.data() + block;
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  for (std::size_t part = 0; part < kBlockSize / 16; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const auto found =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturns)));
+    bits |= static_cast<std::uint64_t>(found) << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < kBlockSize; ++i) {
+    bits |= static_cast<std::uint64_t>(bytes[i] == kCarriageReturn) << i;
+  }
+#endif
+  // Past length_ lie bytes of an earlier fill.
+  if (length_ - block < kBlockSize) bits &= (std::uint64_t{1} << (length_ - block)) - 1;
+  return bits;
+}
+
+void TextFile::FindCarriageReturns() {
+  crBlock_ = position_ - position_ % kBlockSize;
+  crBits_ = crBlock_ < length_ ? CarriageReturnBits(crBlock_) : 0;
+  crBits_ &= ~std::uint64_t{0} << (position_ - crBlock_);
+  crBitsValid_ = true;
+}
+
+std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
+  crBitsValid_ = false;
+  line_.clear();
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Input) {
+      ReadInto(line_);
+      if (io_.Pending()) line_.clear();
+    } else {
+      io_.Fail(ModeError(Mode::Input));
+    }
+  }
+  io_.Conclude(check);
+  return line_;
+}
+
+bool TextFile::Fill() {
+  crBitsValid_ = false;
+  position_ = 0;
+  length_ = 0;
+  if (endMarkRead_) {
+    endOfFile_ = true;
+    return false;
+  }
+  std::size_t got = 0;
+  if (const int error = handle_->Read(buffer_.data(), kBufferSize, got); error != 0) {
+    io_.Fail(error);
+    return false;
+  }
+  // Nothing after an end mark is ever used, so the buffer ends at it and the
+  // lines are split at CR alone.
+  if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, got); mark != nullptr) {
+    got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer_.data());
+    endMarkRead_ = true;
+  }
+  if (got == 0) {
+    endOfFile_ = true;
+    return false;
+  }
+  length_ = got;
+  return true;
+}
+
+void TextFile::ReadInto(std::string& line) {
+  while (position_ < length_ || (!endOfFile_ && Fill())) {
+    const std::uint8_t* start = buffer_.data() + position_;
+    const std::size_t available = length_ - position_;
+    const auto* lineEnd =
+        static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, available));
+    const std::size_t taken =
+        lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
+    line.append(reinterpret_cast<const char*>(start),
+                std::min(taken, kMaxLineLength - line.size()));
+    position_ += taken;
+    if (lineEnd != nullptr) {
+      ++position_;
+      SkipLineFeed();
+      return;
+    }
+  }
+}
+
+void TextFile::SkipLineFeed() {
+  if (position_ == length_ && !Fill()) return;
+  if (buffer_[position_] == kLineFeed) ++position_;
+}
+
+bool TextFile::AtEndSlowly(const IoCheck& check) {
+  bool atEnd = false;
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Input) {
+      atEnd = AtEndOfInput();
+    } else {
+      io_.Fail(ModeError(Mode::Input));
+    }
+  }
+  io_.Conclude(check);
+  return atEnd;
+}
+
+bool TextFile::AtEndOfInput() {
+  if (position_ == length_ && !endOfFile_) Fill();
+  return endOfFile_;
+}
+
+void TextFile::Write(std::string_view text, const IoCheck& check) {
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Output) {
+      Append(text);
+    } else {
+      io_.Fail(ModeError(Mode::Output));
+    }
+  }
+  io_.Conclude(check);
+}
+
+void TextFile::WriteLine(std::string_view text, const IoCheck& check) {
+  if (!io_.Pending()) {
+    if (mode_ == Mode::Output) {
+      Append(text);
+      if (!io_.Pending()) Append("\r\n");
+    } else {
+      io_.Fail(ModeError(Mode::Output));
+    }
+  }
+  io_.Conclude(check);
+}
+
+void TextFile::Append(std::string_view data) {
+  while (!data.empty()) {
+    if (length_ == kBufferSize) {
+      if (const int error = Flush(); error != 0) {
+        io_.Fail(error);
+        return;
+      }
+    }
+    const std::size_t count = std::min(data.size(), kBufferSize - length_);
+    std::memcpy(buffer_.data() + length_, data.data(), count);
+    length_ += count;
+    data.remove_prefix(count);
+  }
+}
+
+int TextFile::Flush() {
+  if (length_ == 0) return dos_error::kNone;
+  const int error = handle_->Write(buffer_.data(), length_);
+  // What could not be stored is dropped, so that one full disk is reported
+  // once and not again by every later write.
+  length_ = 0;
+  return error;
+}
+
+}  // namespace lc

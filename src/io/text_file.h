@@ -1,0 +1,138 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/io_check.h"
+#include "io/io_state.h"
+#include "platform/file_system.h"
+
+namespace lc {
+
+// A text file in code page 437, read or written through a buffer of its own
+// (kBufferSize bytes), so that reading costs one system call per buffer.
+//
+// Reading: a line ends at CR, and an LF right after the CR belongs to the
+// line end (also when the two lie in different buffers); a lone LF is a
+// character of the line. The byte 0x1A ends the file. Of a longer line the
+// first 255 characters are returned and the rest of the line is skipped. A
+// read at the end gives an empty string, and so does a read that fails.
+// Writing: WriteLine ends the line with CR LF. Output is buffered and
+// stored when the buffer is full and on Close; a failure to store it (101 on
+// a full disk) is reported by the operation that stored it.
+//
+// Every operation records a failure in the IoState it was built with and
+// then concludes with the caller's IoCheck (a guarded operation with an error
+// pending throws ProcessExit). While an error is pending, ReadLine and
+// ReadLineView give "", Write and WriteLine do nothing and AtEnd answers
+// false; OpenRead, Create and Close are carried out regardless and set the
+// error only when they fail themselves. Reading a file not open for input
+// fails with 104, writing one not open for output with 105, either on a
+// closed file and closing a closed file with 103. Opening a file that is open closes it first.
+// Paths are cut to 79 characters here. Destroying an open file closes it without storing buffered
+// output, as a file left open at the end of a run is.
+class TextFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kMaxLineLength = 255;
+
+  TextFile(FileSystem& files, IoState& io);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void OpenRead(std::string_view path, const IoCheck& check);
+  // Creates or empties the file and opens it for writing.
+  void Create(std::string_view path, const IoCheck& check);
+  std::string ReadLine(const IoCheck& check);
+  // The same, into `line`, whose storage is reused.
+  void ReadLine(std::string& line, const IoCheck& check);
+  // The same line without a copy, for reading long files: the view is valid
+  // until the next operation on this file.
+  std::string_view ReadLineView(const IoCheck& check) {
+    if (const std::string_view line = ReadFromBuffer(); line.data() != nullptr) return line;
+    return ReadLineSlowly(check);
+  }
+  bool AtEnd(const IoCheck& check) {
+    // Unread bytes in the buffer: not at the end, and nothing can fail.
+    if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;
+    return AtEndSlowly(check);
+  }
+  void Write(std::string_view text, const IoCheck& check);
+  void WriteLine(std::string_view text, const IoCheck& check);
+  // Stores what is buffered and closes.
+  void Close(const IoCheck& check);
+  bool IsOpen() const;
+
+ private:
+  enum class Mode { Closed, Input, Output };
+
+  // The next line when it and its line end lie wholly in the buffer (the
+  // common case, with no failure possible), consumed; else a null view and
+  // nothing consumed.
+  std::string_view ReadFromBuffer() {
+    if (mode_ != Mode::Input || io_.Pending()) return {};
+    if (!crBitsValid_) FindCarriageReturns();
+    while (crBits_ == 0) {
+      crBlock_ += kBlockSize;
+      if (crBlock_ >= length_) return {};
+      crBits_ = CarriageReturnBits(crBlock_);
+    }
+    const std::size_t end = crBlock_ + static_cast<std::size_t>(std::countr_zero(crBits_));
+    // The line feed that may follow a CR at the last byte is in the next fill.
+    if (end + 1 >= length_) return {};
+    crBits_ &= crBits_ - 1;
+    const std::uint8_t* start = buffer_.data() + position_;
+    const std::size_t taken = end - position_;
+    position_ = end + 1;
+    if (buffer_[position_] == '\n') ++position_;
+    return {reinterpret_cast<const char*>(start), std::min(taken, kMaxLineLength)};
+  }
+  // The CRs of the block at crBlock_ that lie before length_, one bit a byte.
+  std::uint64_t CarriageReturnBits(std::size_t block) const;
+  // Starts the CR search afresh at position_.
+  void FindCarriageReturns();
+  std::string_view ReadLineSlowly(const IoCheck& check);
+  bool AtEndSlowly(const IoCheck& check);
+  void Open(std::string_view path, Mode mode);
+  int CloseHandle();
+  // Refills the empty input buffer: false at the end of the file or on a
+  // failure, which is recorded.
+  bool Fill();
+  void ReadInto(std::string& line);
+  void SkipLineFeed();
+  bool AtEndOfInput();
+  void Append(std::string_view data);
+  int Flush();
+  int ModeError(Mode wanted) const;
+
+  FileSystem& files_;
+  IoState& io_;
+  std::unique_ptr<FileHandle> handle_;
+  Mode mode_ = Mode::Closed;
+  std::vector<std::uint8_t> buffer_;
+  // A line read across buffer fills is gathered here.
+  std::string line_;
+  // Input: the CRs are found a block of kBlockSize bytes at a time. crBits_
+  // holds those of the block at crBlock_ that lie at or after position_;
+  // it is valid while crBitsValid_ is set, and a read that moves
+  // position_ by other means clears it.
+  static constexpr std::size_t kBlockSize = 64;
+  std::size_t crBlock_ = 0;
+  std::uint64_t crBits_ = 0;
+  bool crBitsValid_ = false;
+  // Input: the unread bytes are [position_, length_). Output: length_ bytes
+  // are buffered.
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool endOfFile_ = false;    // input: no byte left to read
+  bool endMarkRead_ = false;  // input: the buffer ends at the 0x1A that ends the file
+};
+
+}  // namespace lc
