@@ -164,6 +164,28 @@ bool TextFile::Fill() {
   return true;
 }
 
+std::size_t TextFile::ReadBytes(char* into, std::size_t capacity, const IoCheck& check) {
+  std::size_t got = 0;
+  if (!io_.Pending()) {
+    if (mode_ != Mode::Input) {
+      io_.Fail(ModeError(Mode::Input));
+    } else if (!endMarkRead_ && !endOfFile_) {
+      if (const int error = handle_->Read(reinterpret_cast<std::uint8_t*>(into),
+                                          std::min(capacity, kBufferSize), got);
+          error != 0) {
+        io_.Fail(error);
+        got = 0;
+      } else if (const void* mark = std::memchr(into, kEndOfFileMark, got); mark != nullptr) {
+        got = static_cast<std::size_t>(static_cast<const char*>(mark) - into);
+        endMarkRead_ = true;
+      }
+      endOfFile_ = !io_.Pending() && (got == 0);
+    }
+  }
+  io_.Conclude(check);
+  return got;
+}
+
 void TextFile::ReadInto(std::string& line) {
   while (position_ < length_ || (!endOfFile_ && Fill())) {
     const std::uint8_t* start = buffer_.data() + position_;

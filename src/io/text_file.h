@@ -59,6 +59,13 @@ class TextFile {
     if (const std::string_view line = ReadFromBuffer(); line.data() != nullptr) return line;
     return ReadLineSlowly(check);
   }
+  // The file's bytes as they come, for a reader that cuts the lines itself:
+  // one read of at most min(capacity, kBufferSize) bytes into `into`;
+  // returns their number, 0 at the end of the file. The byte 0x1A ends the
+  // file: neither it nor anything after it is given, and no read follows it.
+  // Not to be mixed with line reads of the same file. Failures as for
+  // ReadLine (0 is returned).
+  std::size_t ReadBytes(char* into, std::size_t capacity, const IoCheck& check);
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.
     if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;

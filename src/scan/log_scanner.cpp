@@ -1,10 +1,14 @@
 #include "scan/log_scanner.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "io/fault_places.h"
 #include "io/text_file.h"
+#include "scan/chunk_pipeline.h"
 #include "scan/hangup_tally.h"
+#include "scan/log_chunk_reader.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
 
@@ -67,25 +71,33 @@ std::string LogFileName(int index) {
 }
 
 void ScanLogs(ProgramState& state) {
+  ScanLogs(state, MachineScanShape());
+}
+
+void ScanLogs(ProgramState& state, const ScanShape& shape) {
   Console& console = state.console;
   const IoCheck readCheck = Guarded(FaultPlace::LogRead);
   const IoCheck closeCheck = Guarded(FaultPlace::LogClose);
   const int lastLog = state.bbsPaths.olderLogCount;
 
   ScanState scan;
+  const ChunkPipeline::Report report = [&](std::string_view user) {
+    ReportHangup(console, user);
+    RecordHangup(state.tally, user);
+  };
+  const std::function<void()> tick = [] {};
   TextFile log(state.platform.files, state.io);
+  ChunkPipeline pipeline(shape);
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);
     log.OpenRead(path, Tested);
     if (TakeIoError(state.io) != 0) StopAtMissingLog(console, path);
 
     WriteProgressLines(console, index);
-    while (!log.AtEnd(readCheck)) {
-      if (ScanLine(scan, log.ReadLineView(readCheck))) {
-        ReportHangup(console, scan.currentUser);
-        RecordHangup(state.tally, scan.currentUser);
-      }
-    }
+    LogChunkReader reader(log, state.io);
+    pipeline.ScanLog(reader, scan, report, tick);
+    // A failed read ends the run once the lines read before it are told.
+    state.io.Conclude(readCheck);
     log.Close(closeCheck);
   }
 }

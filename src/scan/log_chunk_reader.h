@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "io/text_file.h"
+
+namespace lc {
+
+// Cuts an open log into chunks of whole lines for the chunk scanner, reading
+// it by reads of TextFile::kBufferSize bytes (fewer only where a chunk has
+// less room), as the line reader does.
+//
+// A chunk is cut after its last CR that is followed by another byte read so
+// far (with the LF after it), so a line counts as read once a byte after its
+// CR is read, exactly as for the line reader, also when the next read fails.
+// What follows the cut is carried into the next chunk, at most its first 255
+// characters: the rest of a longer line is dropped while it is read, so a
+// line of any length streams through chunks of bounded size. At the end of
+// the file (or its 0x1A) the last chunk holds everything left.
+class LogChunkReader {
+ public:
+  LogChunkReader(TextFile& log, IoState& io);
+
+  // Fills `chunk` with the next chunk's bytes, reading at most `chunkBytes`
+  // (at least 1) fresh ones; false when the log has no more lines. Reads unguarded: after a failed
+  // read, Failed() is true and the chunk holds the lines read before it; there is no chunk after
+  // that.
+  bool Next(std::vector<char>& chunk, std::size_t chunkBytes);
+  bool Failed() const { return failed_; }
+
+ private:
+  // Reads into `chunk` after its `size` bytes until the chunk is full or the
+  // file ends; returns the new size.
+  std::size_t Fill(std::vector<char>& chunk, std::size_t size, std::size_t chunkBytes);
+  // Cuts `chunk` to its whole lines and keeps the rest as the carry.
+  void Cut(std::vector<char>& chunk);
+
+  TextFile& log_;
+  IoState& io_;
+  std::string carry_;
+  bool skipping_ = false;  // the carried line is cut; its rest up to the CR is dropped
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace lc
