@@ -45,7 +45,7 @@ class ChunkPipeline {
   // Reads the rest of the log through `reader` and brings `state` past it,
   // calling report(name) for every hang-up that counts, in log order, and
   // tick() once per chunk put together. Returns when every chunk read has
-  // been put together (after a failed read too: see reader.Failed()).
+  // been put together (after a failed read too: see reader.Error()).
   void ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                const std::function<void()>& tick);
 

@@ -33,7 +33,7 @@ std::size_t LogChunkReader::Fill(std::vector<char>& chunk, std::size_t size,
     std::size_t got = log_.ReadBytes(chunk.data() + size,
                                      std::min(limit - size, TextFile::kBufferSize), Unguarded);
     if (io_.Pending()) {
-      failed_ = true;
+      error_ = io_.Take();
       ended_ = true;
       return size;
     }
@@ -41,6 +41,7 @@ std::size_t LogChunkReader::Fill(std::vector<char>& chunk, std::size_t size,
       ended_ = true;
       return size;
     }
+    const bool shortRead = got < std::min(limit - size, TextFile::kBufferSize);
     if (skipping_) {
       char* fresh = chunk.data() + size;
       const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kCarriageReturn, got));
@@ -50,12 +51,15 @@ std::size_t LogChunkReader::Fill(std::vector<char>& chunk, std::size_t size,
       skipping_ = false;
     }
     size += got;
+    // After a short read the chunk goes as it is, so that the next read asks
+    // for a whole buffer again, as the line reader's does.
+    if (shortRead) break;
   }
   return size;
 }
 
 void LogChunkReader::Cut(std::vector<char>& chunk) {
-  if (ended_ && !failed_) return;  // the end of the log: everything is a line
+  if (ended_ && error_ == 0) return;  // the end of the log: everything is a line
   const std::size_t size = chunk.size();
   std::size_t cut = 0;
   if (size >= 2) {
@@ -69,7 +73,7 @@ void LogChunkReader::Cut(std::vector<char>& chunk) {
       }
     }
   }
-  if (!failed_) {
+  if (error_ == 0) {
     // The open line: its first 255 characters, and the CR that may end it.
     std::size_t content = size - cut;
     const bool closed = content > 0 && chunk[size - 1] == kCarriageReturn;

@@ -24,15 +24,17 @@ class LogChunkReader {
   LogChunkReader(TextFile& log, IoState& io);
 
   // Fills `chunk` with the next chunk's bytes, reading at most `chunkBytes`
-  // (at least 1) fresh ones; false when the log has no more lines. Reads unguarded: after a failed
-  // read, Failed() is true and the chunk holds the lines read before it; there is no chunk after
-  // that.
+  // (at least 1) fresh ones; false when the log has no more lines. Reads
+  // unguarded, and takes a failure out of the IoState so that it does not
+  // stop the reports of the lines read before it: after a failed read,
+  // Error() gives its number, the chunk holds the lines read before it, and
+  // there is no chunk after that.
   bool Next(std::vector<char>& chunk, std::size_t chunkBytes);
-  bool Failed() const { return failed_; }
+  int Error() const { return error_; }
 
  private:
-  // Reads into `chunk` after its `size` bytes until the chunk is full or the
-  // file ends; returns the new size.
+  // Reads into `chunk` after its `size` bytes until the chunk is full, a
+  // read comes back short or the file ends; returns the new size.
   std::size_t Fill(std::vector<char>& chunk, std::size_t size, std::size_t chunkBytes);
   // Cuts `chunk` to its whole lines and keeps the rest as the carry.
   void Cut(std::vector<char>& chunk);
@@ -42,7 +44,7 @@ class LogChunkReader {
   std::string carry_;
   bool skipping_ = false;  // the carried line is cut; its rest up to the CR is dropped
   bool ended_ = false;
-  bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace lc

@@ -97,7 +97,10 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
     LogChunkReader reader(log, state.io);
     pipeline.ScanLog(reader, scan, report, tick);
     // A failed read ends the run once the lines read before it are told.
-    state.io.Conclude(readCheck);
+    if (reader.Error() != 0) {
+      state.io.Fail(reader.Error());
+      state.io.Conclude(readCheck);
+    }
     log.Close(closeCheck);
   }
 }

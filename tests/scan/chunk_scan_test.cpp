@@ -158,7 +158,7 @@ TEST(LogChunkReaderTest, StreamsAFiftyMegabyteLineThroughBoundedChunks) {
     EXPECT_LE(chunk.capacity(), kChunkBytes + kLogLineLimit + 1);
     lines.append(chunk.data(), chunk.size());
   }
-  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.Error(), 0);
   EXPECT_EQ(lines, "Logon\r\n" + line.substr(0, 255) + "\r\n-= Hung Up =-\r\n");
 
   // Its blank before the hyphens that follow stands in a " --" too.

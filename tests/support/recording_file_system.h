@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace lc::test {
+
+// A FileSystem that passes everything to another one and notes each
+// operation on a file, in order: "open PATH", "create PATH", "read PATH N"
+// (N the bytes asked for; "read PATH failed E" for a failure), "write PATH"
+// and "close PATH". For telling that two runs use the files the same way.
+class RecordingFileSystem final : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  const std::vector<std::string>& Operations() const { return operations_; }
+  void Note(std::string operation) { operations_.push_back(std::move(operation)); }
+
+  bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
+  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+
+ private:
+  int Wrap(std::string_view what, std::string_view path, int error,
+           std::unique_ptr<FileHandle>& file);
+
+  FileSystem& inner_;
+  std::vector<std::string> operations_;
+};
+
+}  // namespace lc::test
