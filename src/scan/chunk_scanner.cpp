@@ -1,8 +1,10 @@
 #include "scan/chunk_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace lc {
 
@@ -30,6 +32,41 @@ bool AnyIn(const ByteClasses* classes, std::size_t from, std::size_t to) {
   return (tail < kClassBlock ? bits & ((std::uint64_t{1} << tail) - 1) : bits) != 0;
 }
 
+// The 64 bits of class `Field` for the bytes from `from` on (bits past the
+// chunk are 0).
+template <std::uint64_t ByteClasses::*Field>
+std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t blocks, std::size_t from) {
+  const std::size_t block = from / kClassBlock;
+  const std::size_t shift = from % kClassBlock;
+  std::uint64_t bits = (classes[block].*Field) >> shift;
+  if (shift != 0 && block + 1 < blocks)
+    bits |= (classes[block + 1].*Field) << (kClassBlock - shift);
+  return bits;
+}
+
+// The first six characters of a line once its codes are removed, found from
+// the code bits of its first 64 bytes (`codes`, with the line's `length`):
+// each code character that is not itself a code's second character drops
+// itself and the byte after it. Gives the number of characters found (up to
+// six), or none when they may lie past those 64 bytes.
+std::optional<std::size_t> StrippedPrefix(const char* line, std::size_t length, std::uint64_t codes,
+                                          std::array<char, 6>& prefix) {
+  const std::uint64_t inLine =
+      length >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+  std::uint64_t dropped = 0;
+  for (std::uint64_t left = codes & inLine; left != 0; left &= ~dropped) {
+    dropped |= std::uint64_t{3} << std::countr_zero(left);
+  }
+  std::uint64_t kept = ~dropped & inLine;
+  std::size_t found = 0;
+  for (; found < prefix.size() && kept != 0; ++found) {
+    prefix[found] = line[std::countr_zero(kept)];
+    kept &= kept - 1;
+  }
+  if (found < prefix.size() && length > kClassBlock) return std::nullopt;
+  return found;
+}
+
 }  // namespace
 
 void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
@@ -46,16 +83,16 @@ void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
       const std::size_t end =
           block * kClassBlock + static_cast<std::size_t>(std::countr_zero(ends));
       ends &= ends - 1;
-      TakeLine(data, start, end, outcome);
+      TakeLine(data, start, end, blocks, outcome);
       start = end + 1;
       if (start < size && data[start] == '\n') ++start;
     }
   }
-  if (start < size) TakeLine(data, start, size, outcome);
+  if (start < size) TakeLine(data, start, size, blocks, outcome);
 }
 
 void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end,
-                            ChunkOutcome& outcome) const {
+                            std::size_t blocks, ChunkOutcome& outcome) const {
   const std::size_t length = std::min(end - start, kLogLineLimit);
   if (length == 0) return;  // an empty line meets no rule
   const ByteClasses* classes = classes_.data();
@@ -63,16 +100,27 @@ void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end
       AnyIn<&ByteClasses::hyphens>(classes, start, start + length),
       AnyIn<&ByteClasses::codes>(classes, start, start + std::min(length, kTestedPrefix))};
   const char* line = data + start;
-  // A line without a hyphen and with no code among its first six bytes is
-  // tested on those bytes as they stand, unless they begin the new-user line.
-  if (!marks.hyphen && !marks.codeInPrefix &&
-      (length < kTestedPrefix || std::memcmp(line, kNewUserStart.data(), kTestedPrefix) != 0)) {
-    if (length >= 5 && line[3] == 'o' && line[4] == 'n') {
-      outcome.Logon();
-    } else if (length >= 6 && line[4] == 'f' && line[5] == 'f') {
-      outcome.Logoff();
+  // A line without a hyphen is tested on its first six characters only,
+  // unless they begin the new-user line: as its bytes stand when no code
+  // lies among them, else as the code bits give them.
+  if (!marks.hyphen) {
+    std::array<char, kTestedPrefix> stripped;
+    std::optional<std::size_t> found = std::min(length, kTestedPrefix);
+    const char* tested = line;
+    if (marks.codeInPrefix) {
+      found = StrippedPrefix(line, length, BitsFrom<&ByteClasses::codes>(classes, blocks, start),
+                             stripped);
+      tested = stripped.data();
     }
-    return;
+    if (found &&
+        (*found < kTestedPrefix || std::memcmp(tested, kNewUserStart.data(), kTestedPrefix) != 0)) {
+      if (*found >= 5 && tested[3] == 'o' && tested[4] == 'n') {
+        outcome.Logon();
+      } else if (*found >= 6 && tested[4] == 'f' && tested[5] == 'f') {
+        outcome.Logoff();
+      }
+      return;
+    }
   }
   outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
 }

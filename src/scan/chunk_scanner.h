@@ -13,8 +13,10 @@ namespace lc {
 // over its bytes: the bytes are first sorted into line ends, hyphens and code
 // characters a block at a time (with the instruction set of the path it was
 // made with), and most lines are then decided from those bits and their
-// first six bytes; only the lines that hold a hyphen or a code character
-// among their tested bytes go through the full rules. Each line counts with
+// first bytes: a line without a hyphen needs only its first six characters
+// once the codes are removed, which the code bits give. Only the lines that
+// hold a hyphen (user and hang-up lines among them), and those that may be
+// the new-user line, go through the full rules. Each line counts with
 // its first 255 characters, as the line state machine does.
 //
 // In a chunk a line ends at CR, an LF right after a CR belongs to the line
@@ -29,7 +31,8 @@ class ChunkScanner {
   void Scan(std::string_view chunk, ChunkOutcome& outcome);
 
  private:
-  void TakeLine(const char* data, std::size_t start, std::size_t end, ChunkOutcome& outcome) const;
+  void TakeLine(const char* data, std::size_t start, std::size_t end, std::size_t blocks,
+                ChunkOutcome& outcome) const;
 
   ScanPath path_;
   std::vector<ByteClasses> classes_;
