@@ -150,6 +150,7 @@ bool TextFile::Fill() {
     io_.Fail(error);
     return false;
   }
+  if (refillHook_) refillHook_();
   // Nothing after an end mark is ever used, so the buffer ends at it and the
   // lines are split at CR alone.
   if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, got); mark != nullptr) {
