@@ -150,7 +150,6 @@ bool TextFile::Fill() {
     io_.Fail(error);
     return false;
   }
-  if (refillHook_) refillHook_();
   // Nothing after an end mark is ever used, so the buffer ends at it and the
   // lines are split at CR alone.
   if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, got); mark != nullptr) {
@@ -162,6 +161,7 @@ bool TextFile::Fill() {
     return false;
   }
   length_ = got;
+  if (refillHook_) refillHook_();
   return true;
 }
 

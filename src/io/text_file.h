@@ -71,10 +71,10 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
-  // `hook` is called after every read of a buffer from a file opened for
-  // reading (once per kBufferSize bytes), on the reading thread, before the
-  // bytes are used: a chance for long work to keep other things going. It
-  // stays set across opens.
+  // `hook` is called each time the input buffer is refilled with bytes from
+  // the file (at most kBufferSize bytes a time), on the reading thread,
+  // before those bytes are used: a chance for long work to keep other things
+  // going. It stays set across opens.
   void SetRefillHook(std::function<void()> hook) { refillHook_ = std::move(hook); }
 
  private:
