@@ -143,8 +143,7 @@ int main() {
   std::printf("  exact spelling on disk:     %8.3f ms\n", exact * 1e3);
   std::printf("  lower case on disk:         %8.3f ms  %.2fx exact (goal at most 2x, %s)\n",
               lower * 1e3, lower / exact, lower / exact <= 2.0 ? "met" : "NOT met");
-  std::printf("  mixed case (one listing):   %8.3f ms  %.2fx exact\n", mixed * 1e3,
-              mixed / exact);
+  std::printf("  mixed case (one listing):   %8.3f ms  %.2fx exact\n", mixed * 1e3, mixed / exact);
 
   std::error_code ignored;
   fs::remove_all(directory, ignored);
