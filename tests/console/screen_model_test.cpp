@@ -84,7 +84,7 @@ TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
         std::vector<std::uint8_t> block(2 * (random() % 300));
         for (std::uint8_t& byte : block) byte = static_cast<std::uint8_t>(random());
         model.Copy(block.data(), block.size() / 2);
-        std::memcpy(plain.cells.data(), block.data(), block.size());
+        if (!block.empty()) std::memcpy(plain.cells.data(), block.data(), block.size());
         break;
       }
       case 5:
