@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/io_check.h"
@@ -76,6 +78,11 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
+  // `hook` is called each time bytes are read from the file (into the input
+  // buffer or by ReadBytes; at most kBufferSize bytes a time), on the reading
+  // thread, before those bytes are used: a chance for long work to keep
+  // other things going. It stays set across opens.
+  void SetRefillHook(std::function<void()> hook) { refillHook_ = std::move(hook); }
 
  private:
   enum class Mode { Closed, Input, Output };
@@ -112,6 +119,9 @@ class TextFile {
   // Refills the empty input buffer: false at the end of the file or on a
   // failure, which is recorded.
   bool Fill();
+  // One read of the file into `into`, cut at the end mark; 0 at the end of
+  // the file or on a failure, which is recorded.
+  std::size_t ReadFromFile(std::uint8_t* into, std::size_t capacity);
   void ReadInto(std::string& line);
   void SkipLineFeed();
   bool AtEndOfInput();
@@ -122,6 +132,7 @@ class TextFile {
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
+  std::function<void()> refillHook_;
   Mode mode_ = Mode::Closed;
   std::vector<std::uint8_t> buffer_;
   // A line read across buffer fills is gathered here.

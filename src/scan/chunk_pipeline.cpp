@@ -103,8 +103,7 @@ bool ChunkPipeline::Help(const ScanState& state) {
   return job == &oldest;
 }
 
-void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
-                            const std::function<void()>& tick) {
+void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report) {
   bool more = true;
   for (;;) {
     while (more && held_.size() < Holdable()) {
@@ -130,7 +129,6 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
     Job& done = *free_.back();
     if (done.failure) std::rethrow_exception(done.failure);
     done.outcome.Replay(state, report);
-    tick();
   }
 }
 

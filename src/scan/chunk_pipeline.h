@@ -43,11 +43,9 @@ class ChunkPipeline {
   ChunkPipeline& operator=(const ChunkPipeline&) = delete;
 
   // Reads the rest of the log through `reader` and brings `state` past it,
-  // calling report(name) for every hang-up that counts, in log order, and
-  // tick() once per chunk put together. Returns when every chunk read has
-  // been put together (after a failed read too: see reader.Error()).
-  void ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
-               const std::function<void()>& tick);
+  // calling report(name) for every hang-up that counts, in log order. Returns when every chunk read
+  // has been put together (after a failed read too: see reader.Error()).
+  void ScanLog(LogChunkReader& reader, ScanState& state, const Report& report);
 
  private:
   enum class Stage { Waiting, Taken, Done };

@@ -1,9 +1,9 @@
 #include "scan/log_scanner.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
@@ -26,39 +26,39 @@ std::string LogPath(const std::string& directory, int index) {
 }
 
 void WriteProgressLines(Console& console, int index) {
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
   console.WriteText(std::string("  ") + kSquareBullet);
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteText(" [");
-  console.SetForeground(9);
+  console.SetForeground(kLightBlue);
   console.WriteText(" Reading SysOp Log # ");
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteNumber(index);
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteLine(" ]");
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
 }
 
 void ReportHangup(Console& console, std::string_view user) {
-  console.SetForeground(13);
+  console.SetForeground(kLightMagenta);
   console.WriteText("     =[> ");
-  console.SetForeground(11);
+  console.SetForeground(kLightCyan);
   console.WriteText(user);
   console.WriteLine("hung up on the system!");
 }
 
 [[noreturn]] void StopAtMissingLog(Console& console, std::string_view path) {
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
   BellTriple(console);
   console.WriteText("     [ ");
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteText(path);
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteText(" ]");
-  console.SetForeground(9);
+  console.SetForeground(kLightBlue);
   console.WriteLine(" is missing!");
   StopProgram(1);
 }
@@ -85,8 +85,9 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
     ReportHangup(console, user);
     RecordHangup(state.tally, user);
   };
-  const std::function<void()> tick = [] {};
   TextFile log(state.platform.files, state.io);
+  // The console sends what the reports left unsent at the display's pace.
+  log.SetRefillHook([&console] { console.Tick(); });
   ChunkPipeline pipeline(shape);
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);
@@ -95,7 +96,7 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
 
     WriteProgressLines(console, index);
     LogChunkReader reader(log, state.io);
-    pipeline.ScanLog(reader, scan, report, tick);
+    pipeline.ScanLog(reader, scan, report);
     // A failed read ends the run once the lines read before it are told.
     if (reader.Error() != 0) {
       state.io.Fail(reader.Error());

@@ -73,7 +73,7 @@ inline ScanResult ChunkedScan(const std::vector<std::string>& logs, std::size_t 
   for (std::size_t index = 0; index < logs.size(); ++index) {
     file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
     LogChunkReader reader(file, io);
-    pipeline.ScanLog(reader, state, report, [] {});
+    pipeline.ScanLog(reader, state, report);
     file.Close(Unguarded);
   }
   result.userOnline = state.userOnline;
