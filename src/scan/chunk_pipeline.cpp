@@ -51,7 +51,7 @@ void ChunkPipeline::Work(ChunkScanner& scanner) {
     lock.unlock();
     try {
       job.outcome.BeginUnknown();
-      scanner.Scan(std::string_view(job.bytes.data(), job.bytes.size()), job.outcome);
+      scanner.Scan(job.chunk.Text(), job.outcome);
     } catch (...) {
       job.failure = std::current_exception();
     }
@@ -76,11 +76,13 @@ bool ChunkPipeline::Help(const ScanState& state) {
   Job& oldest = *held_.front();
   std::unique_lock lock(mutex_);
   if (oldest.stage == Stage::Done) return true;
-  // The oldest chunk from the real state, or a later one from none.
+  // The oldest chunk from the real state; or, while a worker has it, a later
+  // one from none, but only when more wait than the workers will soon take,
+  // for the reads and reports are this thread's alone.
   Job* job = nullptr;
   if (oldest.stage == Stage::Waiting) {
     job = &oldest;
-  } else if (!queue_.empty()) {
+  } else if (queue_.size() > workers_.size()) {
     job = queue_.back();
   }
   if (job == nullptr) {
@@ -97,7 +99,7 @@ bool ChunkPipeline::Help(const ScanState& state) {
   } else {
     job->outcome.BeginUnknown();
   }
-  scanner_.Scan(std::string_view(job->bytes.data(), job->bytes.size()), job->outcome);
+  scanner_.Scan(job->chunk.Text(), job->outcome);
   lock.lock();
   job->stage = Stage::Done;
   return job == &oldest;
@@ -112,11 +114,11 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
       }
       std::unique_ptr<Job>& job = free_.back();
       const std::size_t chunkBytes = workers_.empty() ? shape_.soloChunkBytes : shape_.chunkBytes;
-      if (!reader.Next(job->bytes, chunkBytes)) {
+      if (!reader.Next(job->chunk, chunkBytes)) {
         more = false;
         break;
       }
-      bytesRead_ += job->bytes.size();
+      bytesRead_ += job->chunk.size;
       Post(*job);
       held_.push_back(std::move(job));
       free_.pop_back();

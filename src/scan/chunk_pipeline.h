@@ -50,7 +50,7 @@ class ChunkPipeline {
  private:
   enum class Stage { Waiting, Taken, Done };
   struct Job {
-    std::vector<char> bytes;
+    LogChunk chunk;
     ChunkOutcome outcome;
     Stage stage = Stage::Done;
     std::exception_ptr failure;

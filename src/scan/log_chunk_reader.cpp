@@ -14,36 +14,42 @@ constexpr char kLineFeed = '\n';
 
 LogChunkReader::LogChunkReader(TextFile& log, IoState& io) : log_(log), io_(io) {}
 
-bool LogChunkReader::Next(std::vector<char>& chunk, std::size_t chunkBytes) {
+bool LogChunkReader::Next(LogChunk& chunk, std::size_t chunkBytes) {
+  chunkBytes = std::max<std::size_t>(chunkBytes, 1);
   while (!ended_) {
-    chunk.assign(carry_.begin(), carry_.end());
+    // Room for the longest carry and the fresh bytes, taken once.
+    if (const std::size_t room = kLogLineLimit + 1 + chunkBytes; chunk.bytes.size() < room) {
+      chunk.bytes.reserve(room);
+      chunk.bytes.resize(room);
+    }
+    std::memcpy(chunk.bytes.data(), carry_.data(), carry_.size());
+    chunk.size = carry_.size();
     carry_.clear();
-    chunk.resize(Fill(chunk, chunk.size(), std::max<std::size_t>(chunkBytes, 1)));
+    Fill(chunk, chunkBytes);
     Cut(chunk);
-    if (!chunk.empty()) return true;
+    if (chunk.size != 0) return true;
   }
   return false;
 }
 
-std::size_t LogChunkReader::Fill(std::vector<char>& chunk, std::size_t size,
-                                 std::size_t chunkBytes) {
-  const std::size_t limit = size + chunkBytes;
-  chunk.resize(limit);
+void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
+  const std::size_t limit = chunk.size + chunkBytes;
+  std::size_t& size = chunk.size;
   while (size < limit) {
-    std::size_t got = log_.ReadBytes(chunk.data() + size,
+    std::size_t got = log_.ReadBytes(chunk.bytes.data() + size,
                                      std::min(limit - size, TextFile::kBufferSize), Unguarded);
     if (io_.Pending()) {
       error_ = io_.Take();
       ended_ = true;
-      return size;
+      return;
     }
     if (got == 0) {
       ended_ = true;
-      return size;
+      return;
     }
     const bool shortRead = got < std::min(limit - size, TextFile::kBufferSize);
     if (skipping_) {
-      char* fresh = chunk.data() + size;
+      char* fresh = chunk.bytes.data() + size;
       const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kCarriageReturn, got));
       if (lineEnd == nullptr) continue;  // still inside the cut line
       got -= static_cast<std::size_t>(lineEnd - fresh);
@@ -53,18 +59,17 @@ std::size_t LogChunkReader::Fill(std::vector<char>& chunk, std::size_t size,
     size += got;
     // After a short read the chunk goes as it is, so that the next read asks
     // for a whole buffer again, as the line reader's does.
-    if (shortRead) break;
+    if (shortRead) return;
   }
-  return size;
 }
 
-void LogChunkReader::Cut(std::vector<char>& chunk) {
+void LogChunkReader::Cut(LogChunk& chunk) {
   if (ended_ && error_ == 0) return;  // the end of the log: everything is a line
-  const std::size_t size = chunk.size();
+  const std::size_t size = chunk.size;
   std::size_t cut = 0;
   if (size >= 2) {
     // The last CR before the last byte.
-    const auto* first = chunk.data();
+    const char* first = chunk.bytes.data();
     for (std::size_t at = size - 1; at-- > 0;) {
       if (first[at] == kCarriageReturn) {
         cut = at + 1;
@@ -76,10 +81,10 @@ void LogChunkReader::Cut(std::vector<char>& chunk) {
   if (error_ == 0) {
     // The open line: its first 255 characters, and the CR that may end it.
     std::size_t content = size - cut;
-    const bool closed = content > 0 && chunk[size - 1] == kCarriageReturn;
+    const bool closed = content > 0 && chunk.bytes[size - 1] == kCarriageReturn;
     if (closed) --content;
     const std::size_t kept = std::min(content, kLogLineLimit);
-    carry_.assign(chunk.data() + cut, kept);
+    carry_.assign(chunk.bytes.data() + cut, kept);
     if (closed) {
       carry_ += kCarriageReturn;
       skipping_ = false;
@@ -87,7 +92,7 @@ void LogChunkReader::Cut(std::vector<char>& chunk) {
       skipping_ = skipping_ || content > kLogLineLimit;
     }
   }
-  chunk.resize(cut);
+  chunk.size = cut;
 }
 
 }  // namespace lc

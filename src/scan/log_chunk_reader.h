@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/text_file.h"
@@ -19,6 +20,15 @@ namespace lc {
 // characters: the rest of a longer line is dropped while it is read, so a
 // line of any length streams through chunks of bounded size. At the end of
 // the file (or its 0x1A) the last chunk holds everything left.
+// A chunk's bytes: the first `size` of `bytes`, which only grows, so that a
+// chunk reused is not cleared again.
+struct LogChunk {
+  std::vector<char> bytes;
+  std::size_t size = 0;
+
+  std::string_view Text() const { return {bytes.data(), size}; }
+};
+
 class LogChunkReader {
  public:
   LogChunkReader(TextFile& log, IoState& io);
@@ -29,15 +39,15 @@ class LogChunkReader {
   // stop the reports of the lines read before it: after a failed read,
   // Error() gives its number, the chunk holds the lines read before it, and
   // there is no chunk after that.
-  bool Next(std::vector<char>& chunk, std::size_t chunkBytes);
+  bool Next(LogChunk& chunk, std::size_t chunkBytes);
   int Error() const { return error_; }
 
  private:
-  // Reads into `chunk` after its `size` bytes until the chunk is full, a
-  // read comes back short or the file ends; returns the new size.
-  std::size_t Fill(std::vector<char>& chunk, std::size_t size, std::size_t chunkBytes);
+  // Reads into `chunk` after its bytes until `chunkBytes` more are read, a
+  // read comes back short or the file ends.
+  void Fill(LogChunk& chunk, std::size_t chunkBytes);
   // Cuts `chunk` to its whole lines and keeps the rest as the carry.
-  void Cut(std::vector<char>& chunk);
+  void Cut(LogChunk& chunk);
 
   TextFile& log_;
   IoState& io_;

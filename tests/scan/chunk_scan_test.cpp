@@ -152,11 +152,11 @@ TEST(LogChunkReaderTest, StreamsAFiftyMegabyteLineThroughBoundedChunks) {
   file.OpenRead("SYSOP.LOG", Unguarded);
   LogChunkReader reader(file, io);
   constexpr std::size_t kChunkBytes = 256 * 1024;
-  std::vector<char> chunk;
+  LogChunk chunk;
   std::string lines;
   while (reader.Next(chunk, kChunkBytes)) {
-    EXPECT_LE(chunk.capacity(), kChunkBytes + kLogLineLimit + 1);
-    lines.append(chunk.data(), chunk.size());
+    EXPECT_LE(chunk.bytes.capacity(), kChunkBytes + kLogLineLimit + 1);
+    lines.append(chunk.Text());
   }
   EXPECT_EQ(reader.Error(), 0);
   EXPECT_EQ(lines, "Logon\r\n" + line.substr(0, 255) + "\r\n-= Hung Up =-\r\n");
