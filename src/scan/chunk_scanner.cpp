@@ -96,9 +96,14 @@ void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end
   const std::size_t length = std::min(end - start, kLogLineLimit);
   if (length == 0) return;  // an empty line meets no rule
   const ByteClasses* classes = classes_.data();
-  const LineMarks marks{
-      AnyIn<&ByteClasses::hyphens>(classes, start, start + length),
-      AnyIn<&ByteClasses::codes>(classes, start, start + std::min(length, kTestedPrefix))};
+  // Most lines lie within 64 bytes: their marks come from one window of bits.
+  const std::uint64_t codes = BitsFrom<&ByteClasses::codes>(classes, blocks, start);
+  const std::uint64_t prefixBits = (std::uint64_t{1} << std::min(length, kTestedPrefix)) - 1;
+  const bool hyphen = length <= kClassBlock
+                          ? (BitsFrom<&ByteClasses::hyphens>(classes, blocks, start) &
+                             (~std::uint64_t{0} >> (kClassBlock - length))) != 0
+                          : AnyIn<&ByteClasses::hyphens>(classes, start, start + length);
+  const LineMarks marks{hyphen, (codes & prefixBits) != 0};
   const char* line = data + start;
   // A line without a hyphen is tested on its first six characters only,
   // unless they begin the new-user line: as its bytes stand when no code
@@ -108,8 +113,7 @@ void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end
     std::optional<std::size_t> found = std::min(length, kTestedPrefix);
     const char* tested = line;
     if (marks.codeInPrefix) {
-      found = StrippedPrefix(line, length, BitsFrom<&ByteClasses::codes>(classes, blocks, start),
-                             stripped);
+      found = StrippedPrefix(line, length, codes, stripped);
       tested = stripped.data();
     }
     if (found &&
