@@ -138,22 +138,20 @@ TEST(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
   });
 }
 
-TEST(ScanShapeTest, AReadFailureComesInItsPlace) {
-  ExpectTheSameInEveryShape([](ScanHarness& harness) {
-    harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(4000, 0));
-    harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(9000, 2));
-    harness.files.Add({FaultOperation::Read, "SYSOP1.LOG", 4, dos_error::kGeneralFailure});
-    harness.UseLogs("LOGS/", 2);
-  });
-}
-
-TEST(ScanShapeTest, ACloseFailureComesInItsPlace) {
-  ExpectTheSameInEveryShape([](ScanHarness& harness) {
-    harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
-    harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(100, 2));
-    harness.files.Add({FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure});
-    harness.UseLogs("LOGS/", 1);
-  });
+// A failed read in the middle of the second log, and a failed close of the
+// first: each ends the run after the same reports.
+TEST(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
+  const Fault faults[] = {{FaultOperation::Read, "SYSOP1.LOG", 4, dos_error::kGeneralFailure},
+                          {FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure}};
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.pathPart);
+    ExpectTheSameInEveryShape([&fault](ScanHarness& harness) {
+      harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
+      harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(9000, 2));
+      harness.files.Add(fault);
+      harness.UseLogs("LOGS/", 1);
+    });
+  }
 }
 
 // Ctrl-Break in the middle of the reports ends the run with the workers
