@@ -1,6 +1,6 @@
 // The log scan's speed and memory on a gigabyte of SysOp logs.
 //
-//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N]
+//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--keep]
 //
 // Writes N MiB (default 1024) of logs in the BBS's styles (the 2000-era
 // style, the older "-- NAME #n" style with new users, and the 1.20 and 1.25
@@ -16,7 +16,8 @@
 // with their goals, the program's write calls and its peak resident memory.
 // RENEGADE.DAT is written by MAKE_RENEGADE_DAT when given, else directly in
 // the older layout. Every time is the best of three runs. The temporary
-// directory is removed at the end.
+// directory is removed at the end, unless --keep is given (for profiling the
+// program over the same BBS).
 
 #include <fcntl.h>
 #include <pty.h>
@@ -472,16 +473,19 @@ bool MeasureOnCores(const std::string& program, const fs::path& work, const LogS
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
   std::uint64_t mib = 1024;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--mib" && i + 1 < argc) {
       mib = std::strtoull(argv[++i], nullptr, 10);
+    } else if (argument == "--keep") {
+      keep = true;
     } else {
       positional.emplace_back(argument);
     }
   }
   if (mib == 0 || positional.size() > 2) {
-    std::fprintf(stderr, "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N]\n");
+    std::fprintf(stderr, "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--keep]\n");
     return 2;
   }
 
@@ -553,6 +557,10 @@ int main(int argc, char** argv) {
     std::printf("\nLCUT.DAT: %zu bytes\n", tally.size());
   }
 
+  if (keep) {
+    std::printf("kept %s\n", root.c_str());
+    return 0;
+  }
   std::error_code ignored;
   fs::remove_all(root, ignored);
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace lc {
 
@@ -57,7 +58,8 @@ void ChunkOutcome::KeepHangup() {
     Hangup& last = hangups_.back();
     if (last.needsOnline == hangup.needsOnline && last.needsNotNew == hangup.needsNotNew &&
         last.userAsBefore == hangup.userAsBefore && last.nameLength == hangup.nameLength &&
-        std::memcmp(last.name.data(), hangup.name.data(), hangup.nameLength) == 0) {
+        std::memcmp(last.name.data(), hangup.name.data(), hangup.nameLength) == 0 &&
+        last.repeat < std::numeric_limits<std::uint16_t>::max()) {
       ++last.repeat;
       return;
     }

@@ -45,7 +45,7 @@ class ChunkOutcome {
       const std::string_view name = hangup.userAsBefore
                                         ? std::string_view(state.currentUser)
                                         : std::string_view(hangup.name.data(), hangup.nameLength);
-      for (std::uint32_t i = 0; i < hangup.repeat; ++i) report(name);
+      for (unsigned i = 0; i < hangup.repeat; ++i) report(name);
     }
     Finish(state);
   }
@@ -56,14 +56,17 @@ class ChunkOutcome {
  private:
   enum class Flag : std::uint8_t { AsBefore, Clear, Set };
 
+  // 24 bytes, for a chunk of nothing but hang-ups under changing names keeps
+  // one for about every 20 bytes it holds.
   struct Hangup {
-    std::uint32_t repeat;
-    bool needsOnline;   // counts only if the user was on line at the chunk's start
-    bool needsNotNew;   // counts only if that user was then not a new user
-    bool userAsBefore;  // under the chunk's starting user, else under `name`
+    std::uint16_t repeat;
+    bool needsOnline : 1;   // counts only if the user was on line at the chunk's start
+    bool needsNotNew : 1;   // counts only if that user was then not a new user
+    bool userAsBefore : 1;  // under the chunk's starting user, else under `name`
     std::uint8_t nameLength;
     std::array<char, kUserNameLimit> name;
   };
+  static_assert(sizeof(Hangup) == 24);
 
   static Flag FlagOf(bool value) { return value ? Flag::Set : Flag::Clear; }
   void KeepHangup();

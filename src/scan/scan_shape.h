@@ -14,7 +14,7 @@ struct ScanShape {
   // The fresh bytes of a chunk while the calling thread scans alone, and once
   // the workers run.
   std::size_t soloChunkBytes = TextFile::kBufferSize;
-  std::size_t chunkBytes = 4 * TextFile::kBufferSize;
+  std::size_t chunkBytes = 2 * TextFile::kBufferSize;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };
