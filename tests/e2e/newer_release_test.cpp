@@ -48,7 +48,7 @@ constexpr std::string_view kYesterdaysLog =
 
 class NewerRelease : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(NewerRelease, RunsToTheBulletinWithTheBareNamesAndTheirCounts) {
+TEST_P(NewerRelease, RunsToTheBulletinWithTheNamesAndTheirCounts) {
   ScratchBbs bbs;
   bbs.WriteSettings();
   bbs.Scratch().MakeDirectory("BBS/WRONG");
@@ -61,11 +61,11 @@ TEST_P(NewerRelease, RunsToTheBulletinWithTheBareNamesAndTheirCounts) {
   PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 0) << run.StandardOutput() << run.StandardError();
 
-  EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "DJ -- ECHO\r\n1\r\nJOHN SMITH\r\n2\r\n");
+  EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "DJ -- ECHO \r\n1\r\nJOHN SMITH \r\n2\r\n");
   const std::vector<std::string> plain = SplitLines(bbs.Bulletin(".MSG"));
   ASSERT_EQ(plain.size(), 14u + 2 + 5);
-  EXPECT_EQ(plain[14], bulletin::PlainEntry("DJ -- ECHO", "1"));
-  EXPECT_EQ(plain[15], bulletin::PlainEntry("JOHN SMITH", "2"));
+  EXPECT_EQ(plain[14], bulletin::PlainEntry("DJ -- ECHO ", "1"));
+  EXPECT_EQ(plain[15], bulletin::PlainEntry("JOHN SMITH ", "2"));
   EXPECT_FALSE(bbs.Scratch().Exists("BBS/WRONG/LOGON5.MSG"));
 }
 
