@@ -130,7 +130,7 @@ TEST_F(BulletinWriterTest, TallyEndingAfterANameLineGivesAnEmptyCount) {
   const std::vector<std::string> msg = Lines(Msg());
   ASSERT_EQ(msg.size(), 21u);
   EXPECT_EQ(msg[15], expected::T("  █ │      █ Bob") + "hung up on BBS  times. " +
-                         std::string(27, ' ') + expected::T(" █      │ █"));
+                         std::string(28, ' ') + expected::T(" █      │ █"));
   EXPECT_EQ(Ans(), ExpectedAns({{"Ann", "1"}, {"Bob", ""}}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(BulletinWriterTest, EntryRowsRightFrameMovesWithLongNamesAndCounts) {
     std::size_t width;
   };
   const Case cases[] = {{30, "1", 78},  {0, "7", 78}, {31, "1", 79},  {45, "1", 93},
-                        {30, "11", 79}, {12, "", 77}, {30, "123", 80}};
+                        {30, "11", 79}, {12, "", 78}, {30, "123", 80}};
   std::string tally;
   for (const Case& c : cases) tally += std::string(c.nameLength, 'n') + "\r\n" + c.count + "\r\n";
   WriteTally(tally);
@@ -169,6 +169,41 @@ TEST_F(BulletinWriterTest, EntryRowsRightFrameMovesWithLongNamesAndCounts) {
   }
   EXPECT_EQ(msg[13].size(), 78u);
   EXPECT_EQ(msg[14 + std::size(cases)].size(), 78u);
+}
+
+TEST_F(BulletinWriterTest, EntryRowsKeepTheRightFrameInItsColumnWhileNameAndCountFit) {
+  // The panel's right edge stands in column 69 on the rows around the
+  // entries; a count's digits past the first take the place of pad blanks.
+  struct Case {
+    std::size_t nameLength;
+    std::string count;
+    std::size_t frameColumn;
+  };
+  const Case cases[] = {{29, "1", 69},   {29, "9", 69},     {29, "10", 69},   {29, "99", 69},
+                        {29, "100", 70}, {29, "12345", 72}, {30, "1", 69},    {30, "9", 69},
+                        {30, "10", 70},  {30, "99", 70},    {30, "100", 71},  {30, "12345", 73},
+                        {31, "1", 70},   {31, "9", 70},     {31, "10", 71},   {31, "99", 71},
+                        {31, "100", 72}, {31, "12345", 74}, {5, "12345", 69}, {26, "12345", 69}};
+  std::string tally;
+  for (const Case& c : cases) tally += std::string(c.nameLength, 'n') + "\r\n" + c.count + "\r\n";
+  WriteTally(tally);
+
+  ASSERT_EQ(RunWriter(), std::nullopt);
+
+  const std::vector<std::string> msg = Lines(Msg());
+  const std::vector<std::string> ans = Lines(Ans());
+  ASSERT_EQ(msg.size(), 19 + std::size(cases));
+  ASSERT_EQ(ans.size(), 33 + std::size(cases));
+  // The row ends with the frame's edge and 9 more cells: "      │ █".
+  const auto edgeColumn = [](std::size_t drawnWidth) { return drawnWidth - 9; };
+  EXPECT_EQ(edgeColumn(msg[13].size()), 69u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("name of " + std::to_string(cases[i].nameLength) + ", count " + cases[i].count);
+    EXPECT_EQ(edgeColumn(msg[14 + i].size()), cases[i].frameColumn);
+    EXPECT_EQ(msg[14 + i].substr(msg[14 + i].size() - 10), expected::T("█      │ █"));
+    EXPECT_EQ(edgeColumn(DrawnWidth(ans[25 + i])), cases[i].frameColumn);
+    EXPECT_TRUE(ans[25 + i].ends_with(expected::T(R"(█\e[47m      \e[30m│ █\e[40m)")));
+  }
 }
 
 TEST_F(BulletinWriterTest, ReplacesThePreviousBulletinsCompletely) {

@@ -22,19 +22,23 @@ inline std::string PlainSuffix(std::string_view count) {
   return count == "1" ? " time.  " : " times. ";
 }
 
-inline std::string Pad(std::string_view name) {
-  return name.size() < 30 ? std::string(30 - name.size(), ' ') : std::string();
+// 30 - the name's length - (the count text's length - 1) blanks, none when
+// that is not above zero.
+inline std::string Pad(std::string_view name, std::string_view count) {
+  const long pad = 30 - static_cast<long>(name.size()) - (static_cast<long>(count.size()) - 1);
+  return pad > 0 ? std::string(static_cast<std::size_t>(pad), ' ') : std::string();
 }
 
 inline std::string PlainEntry(std::string_view name, std::string_view count) {
   return std::string(kPanelLeft) + " " + std::string(name) + "hung up on BBS " +
-         std::string(count) + PlainSuffix(count) + Pad(name) + " " + std::string(kPanelRight);
+         std::string(count) + PlainSuffix(count) + Pad(name, count) + " " +
+         std::string(kPanelRight);
 }
 
 inline std::string AnsiEntry(std::string_view name, std::string_view count) {
   return "  \x1b[37;47m\xDB \xB3      \x1b[30;40m\xDB \x1b[0;35m " + std::string(name) +
          "hung up on BBS \x1b[0;1m" + std::string(count) + "\x1b[0;35m" + PlainSuffix(count) +
-         Pad(name) + "\x1b[1;37m\xDB\x1b[47m      \x1b[30m\xB3 \xDB\x1b[40m";
+         Pad(name, count) + "\x1b[1;37m\xDB\x1b[47m      \x1b[30m\xB3 \xDB\x1b[40m";
 }
 
 // .MSG lines M10 to M14, before the entries.
