@@ -9,8 +9,9 @@
 namespace lc {
 
 // The process's own services on POSIX.
-//  - WriteStandardOutputLine writes with write(2), retried when interrupted
-//    or cut short; a failure (a closed pipe) is dropped.
+//  - WriteStandardOutputLine and WriteStandardErrorLine write with write(2),
+//    retried when interrupted or cut short; a failure (a closed pipe) is
+//    dropped.
 //  - ExecutablePath reads /proc/self/exe ("" when it cannot).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
@@ -31,6 +32,7 @@ class PosixProcess final : public Process {
   PosixProcess& operator=(const PosixProcess&) = delete;
 
   void WriteStandardOutputLine(std::string_view line) override;
+  void WriteStandardErrorLine(std::string_view line) override;
   std::string ExecutablePath() override;
   void InstallHandlers() override;
   void RestoreHandlers() override;
