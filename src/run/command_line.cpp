@@ -85,9 +85,9 @@ std::string TakeDrive(std::string_view value, DriveMap& drives, FileSystem& file
     return "--drive " + std::string(value) + ": '" + drive->second +
            "' is not an existing directory";
   }
-  const char letter = drive->first;
-  if (!drives.Map(letter, drive->second)) {
-    return std::string("drive ") + letter + ": is given twice";
+  if (!drives.Map(drive->first, drive->second)) {
+    return "drive " + std::string(1, *DriveMap::DriveOf(std::string{drive->first, ':'})) +
+           ": is given twice";
   }
   return {};
 }
