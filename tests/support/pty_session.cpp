@@ -66,8 +66,9 @@ bool ReadAvailable(int fd, std::string& into) {
 }
 
 // In the child between fork and exec: redirects the standard streams and
-// starts the program. Only async-signal-safe calls apart from setenv, which
-// is safe here because the test process is single-threaded.
+// starts the program. Only async-signal-safe calls apart from setenv and the
+// argument list's allocation, which are safe here because the test process
+// is single-threaded.
 [[noreturn]] void ExecChild(const PtySession::Options& options, int inputFd, int outputFd,
                             int errorFd, bool setTerm) {
   if (inputFd >= 0 && dup2(inputFd, STDIN_FILENO) < 0) _exit(127);
@@ -77,8 +78,12 @@ bool ReadAvailable(int fd, std::string& into) {
   if (setTerm) setenv("TERM", "xterm-256color", 1);
   unsetenv("LINES");
   unsetenv("COLUMNS");
-  char* const argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
-  execv(options.program.c_str(), argv);
+  std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(options.program.c_str(), argv.data());
   _exit(127);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vterm_screen.h"
 
@@ -34,8 +35,9 @@ class PtySession {
   static constexpr std::chrono::milliseconds kDefaultTimeout{20000};
 
   struct Options {
-    std::string program;           // path of the executable; started with no arguments
-    std::string workingDirectory;  // the child's current directory
+    std::string program;                 // path of the executable
+    std::vector<std::string> arguments;  // given to it after its name
+    std::string workingDirectory;        // the child's current directory
     int rows = 25;
     int columns = 80;
     bool controllingTerminal = true;  // false: no terminal at all (new session, setsid)
