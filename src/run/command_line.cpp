@@ -122,7 +122,12 @@ Request Parse(const std::vector<std::string>& arguments, DriveMap& drives, FileS
         request.problem = "option '" + std::string(current) + "' wants a value";
         break;
       default:
-        request.problem = "unknown option '" + std::string(current) + "'";
+        // A short option is named by its character (it may stand in a
+        // cluster such as "-xy"); a long one by its argument.
+        request.problem =
+            "unknown option '" +
+            (optopt > ' ' ? std::string{'-', static_cast<char>(optopt)} : std::string(current)) +
+            "'";
         break;
     }
     if (!request.problem.empty()) return request;

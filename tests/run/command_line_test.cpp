@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Stream::StandardError,
                    "linecutter: unknown option '--frobnicate'"},
         OptionCase{{"-x"}, 64, Stream::StandardError, "linecutter: unknown option '-x'"},
+        OptionCase{
+            {"--version", "-yz"}, 64, Stream::StandardError, "linecutter: unknown option '-y'"},
+        OptionCase{{"-"}, 64, Stream::StandardError, "linecutter: unexpected argument '-'"},
+        OptionCase{{"--", "--help"},
+                   64,
+                   Stream::StandardError,
+                   "linecutter: unexpected argument '--help'"},
         OptionCase{{"--help=yes"}, 64, Stream::StandardError, "linecutter: unknown option"},
         OptionCase{
             {"LCUT.CFG"}, 64, Stream::StandardError, "linecutter: unexpected argument 'LCUT.CFG'"},
