@@ -110,19 +110,20 @@ const std::string kUnmappedC =
     "linecutter: C:\\RENEGADE\\LOGS\\ is on drive C:, which is not mapped; run with --drive "
     "C:=DIR\n";
 
+// The emulator's drive C: in c/, the BBS in c/RENEGADE/ with LOGS/ and MISC/,
+// and a record that names them C:\RENEGADE\LOGS\ and C:\RENEGADE\MISC\.
+DriveCase OnDriveC(std::string title, std::string bbsDirectory, std::vector<std::string> options,
+                   int exitCode = 0, std::string standardError = "") {
+  return DriveCase{std::move(title),        "c/RENEGADE/",           "c/RENEGADE/LOGS/",
+                   "c/RENEGADE/MISC/",      std::move(bbsDirectory), "C:\\RENEGADE\\MISC\\",
+                   "C:\\RENEGADE\\LOGS\\",  std::move(options),      exitCode,
+                   std::move(standardError)};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriveResolutionTest,
     ::testing::Values(
-        DriveCase{"an explicit upper-case letter",
-                  "c/RENEGADE/",
-                  "c/RENEGADE/LOGS/",
-                  "c/RENEGADE/MISC/",
-                  "@/c/RENEGADE/",
-                  "C:\\RENEGADE\\MISC\\",
-                  "C:\\RENEGADE\\LOGS\\",
-                  {"--drive", "C:=@/c"},
-                  0,
-                  ""},
+        OnDriveC("an explicit upper-case letter", "@/c/RENEGADE/", {"--drive", "C:=@/c"}),
         DriveCase{"an explicit lower-case letter without its colon",
                   "dos/RENEGADE/",
                   "dos/RENEGADE/LOGS/",
@@ -133,16 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--drive=c=@/dos"},
                   0,
                   ""},
-        DriveCase{"inferred from an upper-case tree",
-                  "c/RENEGADE/",
-                  "c/RENEGADE/LOGS/",
-                  "c/RENEGADE/MISC/",
-                  "c/RENEGADE/",
-                  "C:\\RENEGADE\\MISC\\",
-                  "C:\\RENEGADE\\LOGS\\",
-                  {},
-                  0,
-                  ""},
+        OnDriveC("inferred from an upper-case tree", "c/RENEGADE/", {}),
         DriveCase{"inferred from a lower-case tree",
                   "c/renegade/",
                   "c/renegade/logs/",
@@ -173,16 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--drive", "C:=@/c", "--drive", "d:=@/d"},
                   0,
                   ""},
-        DriveCase{"a BBS directory on a mapped drive",
-                  "c/RENEGADE/",
-                  "c/RENEGADE/LOGS/",
-                  "c/RENEGADE/MISC/",
-                  "C:\\RENEGADE\\",
-                  "C:\\RENEGADE\\MISC\\",
-                  "C:\\RENEGADE\\LOGS\\",
-                  {"--drive", "C=@/c"},
-                  0,
-                  ""},
+        OnDriveC("a BBS directory on a mapped drive", "C:\\RENEGADE\\", {"--drive", "C=@/c"}),
         // Each entry of the list is mapped for the search, so SYSOP.LOG is
         // found; the scan joins the whole list to the log's name, as it does
         // with any list, and stops.
@@ -218,17 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   1,
                   kUnmappedC},
-        DriveCase{"a --drive to a missing directory",
-                  "c/RENEGADE/",
-                  "c/RENEGADE/LOGS/",
-                  "c/RENEGADE/MISC/",
-                  "c/RENEGADE/",
-                  "C:\\RENEGADE\\MISC\\",
-                  "C:\\RENEGADE\\LOGS\\",
-                  {"--drive", "C:=@/none"},
-                  64,
-                  "linecutter: --drive C:=@/none: '@/none' is not an existing directory (see "
-                  "linecutter --help)\n"}));
+        OnDriveC("a --drive to a missing directory", "c/RENEGADE/", {"--drive", "C:=@/none"}, 64,
+                 "linecutter: --drive C:=@/none: '@/none' is not an existing directory (see "
+                 "linecutter --help)\n")));
 
 }  // namespace
 }  // namespace lc::test
