@@ -13,6 +13,7 @@
 #include "e2e/bulletin_lines.h"
 #include "e2e/newer_release_log.h"
 #include "e2e/screen_checks.h"
+#include "support/expected_bulletin.h"
 #include "support/pty_session.h"
 #include "support/scratch_directory.h"
 
@@ -78,12 +79,12 @@ TEST_P(EmulatorDrive, RunsToTheBulletinInTheBbsTextDirectory) {
   const std::vector<std::string> plain =
       SplitLines(scratch_.ReadFile("c/RENEGADE/MISC/LOGON5.MSG"));
   ASSERT_EQ(plain.size(), 14u + 2 + 5);
-  EXPECT_EQ(plain[14], bulletin::PlainEntry("DJ -- ECHO ", "1"));
-  EXPECT_EQ(plain[15], bulletin::PlainEntry("JOHN SMITH ", "2"));
+  EXPECT_EQ(plain[14], expected::MsgEntry({"DJ -- ECHO ", "1"}));
+  EXPECT_EQ(plain[15], expected::MsgEntry({"JOHN SMITH ", "2"}));
   const std::vector<std::string> ansi = SplitLines(scratch_.ReadFile("c/RENEGADE/MISC/LOGON5.ANS"));
   ASSERT_EQ(ansi.size(), 25u + 2 + 8);
-  EXPECT_EQ(ansi[25], bulletin::AnsiEntry("DJ -- ECHO ", "1"));
-  EXPECT_EQ(ansi[26], bulletin::AnsiEntry("JOHN SMITH ", "2"));
+  EXPECT_EQ(ansi[25], expected::AnsEntry({"DJ -- ECHO ", "1"}));
+  EXPECT_EQ(ansi[26], expected::AnsEntry({"JOHN SMITH ", "2"}));
 
   // The BBS's own files are as they were.
   EXPECT_EQ(scratch_.ReadFile("c/RENEGADE/RENEGADE.DAT"), Record());

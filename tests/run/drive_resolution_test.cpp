@@ -53,30 +53,9 @@ std::string WithCurrent(std::string text, const std::string& current) {
   return text;
 }
 
-// The run's world with the real root: the drive map hands the file services
-// absolute paths, which a world with a root of its own would take elsewhere.
-// The current directory is "run/"; the program's own file is "LINECUT.EXE".
-class DriveResolutionTest : public ::testing::TestWithParam<DriveCase> {
+class DriveResolutionTest : public ::testing::TestWithParam<DriveCase>, public RunWorld {
  protected:
-  DriveResolutionTest() {
-    scratch.MakeDirectory("run");
-    scratch.WriteFile("LINECUT.EXE", Sealed("the program's code"));
-  }
-
-  bool ScreenHolds(std::string_view text) const {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      std::string line;
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        line += static_cast<char>(state.console.At(column, row).character);
-      }
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-
-  ScratchDirectory scratch;
-  TestPlatform platform{scratch.PathOf("run"), "/", nullptr, scratch.PathOf("LINECUT.EXE")};
-  ProgramState state{platform.services};
+  DriveResolutionTest() : RunWorld(Root::Real) { SealProgram(); }
 };
 
 TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {

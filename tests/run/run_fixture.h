@@ -14,6 +14,7 @@
 #include "run/program_seal.h"
 #include "shared/program_state.h"
 #include "support/scratch_directory.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace lc::test {
@@ -34,10 +35,17 @@ inline std::string Sealed(std::string_view body) {
 // scratch directory: the current directory is "run/", the root "root/",
 // and the program's own file is "root/LINECUT.EXE", reached as
 // "\LINECUT.EXE". Nothing exists until a test writes it.
+//
+// With the real root, absolute paths are the machine's own (as the drive
+// map hands them on), and the program's file is reached by its full path.
+enum class Root { Scratch, Real };
+
 struct RunWorld {
   static constexpr std::string_view kExecutable = "root/LINECUT.EXE";
 
-  RunWorld() {
+  explicit RunWorld(Root root = Root::Scratch)
+      : platform{scratch.PathOf("run"), root == Root::Real ? "/" : scratch.PathOf("root"), nullptr,
+                 root == Root::Real ? scratch.PathOf(kExecutable) : "\\LINECUT.EXE"} {
     scratch.MakeDirectory("run");
     scratch.MakeDirectory("root");
   }
@@ -47,11 +55,7 @@ struct RunWorld {
   }
 
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
-    std::string text;
-    for (int column = first; column <= last; ++column) {
-      text += static_cast<char>(state.console.At(column, row).character);
-    }
-    return text;
+    return RowText(state.console.Cells(), row, first, last);
   }
 
   // True when some row of the screen holds `text`.
@@ -63,7 +67,7 @@ struct RunWorld {
   }
 
   ScratchDirectory scratch;
-  TestPlatform platform{scratch.PathOf("run"), scratch.PathOf("root"), nullptr, "\\LINECUT.EXE"};
+  TestPlatform platform;
   ProgramState state{platform.services};
 };
 
