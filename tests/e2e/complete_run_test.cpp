@@ -78,7 +78,7 @@ TEST_F(CompleteRun, ReportsEveryLogAndCountedHangupInThePanel) {
   // Each log's three rows, then its hang-ups; the rest of the panel stays empty.
   const std::vector<std::string> expected = {
       "", logLine(0), "", hangup("ALICE "), hangup("BOB "), hangup("ALICE "),  // SYSOP.LOG
-      "", logLine(1), "", hangup("CAROL "),                                  // SYSOP1.LOG
+      "", logLine(1), "", hangup("CAROL "),                                    // SYSOP1.LOG
       "", ""};
   for (int row = 9; row <= 20; ++row) {
     const std::string& line = expected[static_cast<std::size_t>(row - 9)];
