@@ -25,26 +25,23 @@ constexpr std::string_view kUsage =
     "bulletin that lists them.\n"
     "\n"
     "Options:\n"
-    "  --drive X:=DIR  find the BBS's drive X: in the directory DIR (X=DIR too;\n"
-    "                  once per drive letter)\n"
+    "  --drive X:=DIR  the BBS's drive X: is the directory DIR (X=DIR too; once each)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
     "Files:\n"
-    "  LCUT.CFG        in the current directory: the BBS directory and the\n"
-    "                  bulletin's name (asked for on the first run)\n"
-    "  RENEGADE.DAT    in the BBS directory: where the BBS keeps its logs and\n"
-    "                  text files (only read)\n"
-    "  SYSOP*.LOG      in the BBS's log directory: the SysOp logs (only read)\n"
-    "  LCUT.DAT        in the current directory: the hang-ups counted per caller\n"
-    "  NAME.ANS, .MSG  in the BBS's text directory: the bulletin\n"
+    "  LCUT.CFG        current directory: the BBS directory and the bulletin's name\n"
+    "  RENEGADE.DAT    BBS directory: the BBS's configuration, only read\n"
+    "  SYSOP*.LOG      the BBS's log directory: the SysOp logs, only read\n"
+    "  LCUT.DAT        current directory: the hang-ups counted per caller\n"
+    "  NAME.ANS, .MSG  the BBS's text directory: the bulletin\n"
     "\n"
     "Exit codes:\n"
     "  0               the run completed\n"
     "  1               the run stopped with its own message on the screen\n"
     "  64              the command line was wrong\n"
     "  255             the run was interrupted (Ctrl-C)\n"
-    "  any other       a run-time error of that number (reported on standard output)\n";
+    "  any other       a run-time error of that number, reported on standard output\n";
 constexpr std::string_view kHint = " (see linecutter --help)\n";
 
 enum OptionCode : int { kDriveOption = 1, kHelpOption, kVersionOption };

@@ -133,6 +133,11 @@ TEST_F(RunTest, TheHelpNamesEveryOptionTheFilesAndTheExitCodes) {
         "LCUT.DAT", ".ANS", ".MSG", "  0 ", "  1 ", "  64 ", "  255 "}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+  // Each line fits an 80-column terminal.
+  for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
 }
 
 TEST_F(RunTest, WithNoArgumentsTheRunGoesOn) {
