@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "bulletin that lists them.\n"
     "\n"
     "Options:\n"
-    "  --drive X:=DIR  the BBS's drive X: is the directory DIR (X=DIR too; once each)\n"
+    "  --drive X:=DIR  the BBS's drive X: is the directory DIR (X=DIR too)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
