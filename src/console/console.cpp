@@ -79,7 +79,7 @@ void Console::ClearWindow() {
   MarkRows(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
   cursor_ = CursorPosition{window_.left, window_.top};
-  Show();
+  Present();  // not a write operation: a break waits for the next one
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -203,7 +203,7 @@ void Console::PutCells(const std::uint8_t* block, std::size_t length) {
     cells_[k] = Cell{block[2 * k], block[2 * k + 1]};
   }
   if (pairs > 0) MarkRows(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
-  Show();
+  Present();
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
@@ -212,7 +212,7 @@ void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
     std::fill_n(&cells_[CellIndex(window_.left, row)], window_.right - window_.left + 1, cell);
   }
   MarkRows(window_.top, window_.bottom);
-  Show();
+  Present();
 }
 
 void Console::CloseConsole() {

@@ -32,9 +32,11 @@ namespace lc {
 //    is still acted on at the end of a skipped write.
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
-//  - At the end of every write operation and at every key, a pending break
+//  - At the end of every write operation (WriteText, WriteNumber, WriteLine)
+//    and at every key ReadLine takes, and nowhere else, a pending break
 //    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, shows it
-//    and throws ProcessExit{255}.
+//    and throws ProcessExit{255}. ClearWindow, PutCells and FillWindow show
+//    their cells but leave a break pending for the next write.
 class Console {
  public:
   Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io);
