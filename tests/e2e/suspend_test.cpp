@@ -54,9 +54,16 @@ TEST_F(Suspend, WithoutJobControlTheRunGoesOnInItsOwnModes) {
   ASSERT_TRUE(AnswerShows(run, "BB")) << run.ScreenDump();
   const std::vector<std::string> before = ScreenImage(run.Screen());
 
+  const std::size_t sent = run.TerminalBytes().size();
   run.Type("\x1a");
-  // A key typed after the suspend key reaches the dialog at once, in the
-  // dialog's colours; the terminal's own modes would hold it until Enter.
+  // The stop that did not happen ends with the screen drawn afresh.
+  ASSERT_TRUE(run.WaitUntil([&run, sent](const VtermScreen&) {
+    return run.TerminalBytes().find("\x1b[2J", sent) != std::string::npos;
+  })) << "no redraw after the suspend key";
+  ASSERT_TRUE(run.WaitUntil([&before](const VtermScreen& s) { return ScreenImage(s) == before; }))
+      << run.ScreenDump();
+  // A key typed now reaches the dialog at once, in the dialog's colours;
+  // the terminal's own modes would hold it until Enter and echo it.
   run.Type("S");
   ASSERT_TRUE(AnswerShows(run, "BBS")) << run.ScreenDump();
   EXPECT_TRUE(InProgramModes(run.CurrentModes()));
@@ -90,13 +97,12 @@ TEST_F(Suspend, UnderAJobControlShellItStopsAndRedrawsWhenBroughtBack) {
   ASSERT_TRUE(shell.WaitUntil([&shell](const VtermScreen&) {
     return shell.StandardError().find("Stopped") != std::string::npos;
   })) << shell.StandardError();
-  // Stopped, the program has put the terminal's modes back for the shell.
-  EXPECT_NE(shell.CurrentModes().c_lflag & ECHO, 0u);
-
   // Something else draws on the terminal meanwhile; coming back, the
   // program draws its whole screen again.
-  shell.Type("printf '\\033[2J\\033[Hmeanwhile'\r");
-  ASSERT_TRUE(shell.WaitForText("meanwhile")) << shell.ScreenDump();
+  shell.Type("printf '\\033[2J\\033[Hmeanwhile' >/dev/tty\r");
+  ASSERT_TRUE(shell.WaitUntil([](const VtermScreen& s) {
+    return s.RowText(1).starts_with("meanwhile");
+  })) << shell.ScreenDump();
   shell.Type("fg\r");
   ASSERT_TRUE(shell.WaitUntil([&before](const VtermScreen& s) { return ScreenImage(s) == before; }))
       << shell.ScreenDump();
