@@ -4,6 +4,7 @@
 // drawn, also when the terminal throws away the output it still held.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
@@ -181,21 +182,26 @@ std::optional<int> CaretColumn(const VtermScreen& screen) {
 }
 
 // Whether the screen's panel is the panel after some first writes of the
-// scan, followed by the break's "^C" and line end (in the attribute of the
-// last write) at the cursor, with the terminal's cursor where the console's
-// is then.
-bool ShowsThePanelAfterABreak(const VtermScreen& screen, const std::vector<Write>& writes) {
-  const std::optional<int> caret = CaretColumn(screen);
-  if (!caret) return false;
+// scan, followed by `ending` (in the attribute of the last write), with the
+// terminal's cursor where the console's is then. `caretColumn`, when known,
+// is where the cursor must stand before the ending is written.
+bool ShowsThePanelAfter(const VtermScreen& screen, const std::vector<Write>& writes,
+                        std::string_view ending, std::optional<int> caretColumn) {
   PanelModel panel;
   for (const Write& write : writes) {
     panel.Apply(write);
-    if (panel.CursorColumn() != *caret) continue;
-    PanelModel broken = panel;
-    broken.Apply(Write{"^C\r\n", write.attribute});
-    if (broken.Cursor() == screen.Cursor() && broken.Shows(screen)) return true;
+    if (caretColumn && panel.CursorColumn() != *caretColumn) continue;
+    PanelModel ended = panel;
+    ended.Apply(Write{std::string(ending), write.attribute});
+    if (ended.Cursor() == screen.Cursor() && ended.Shows(screen)) return true;
   }
   return false;
+}
+
+// The same, ended by the break's "^C" and line end at the cursor.
+bool ShowsThePanelAfterABreak(const VtermScreen& screen, const std::vector<Write>& writes) {
+  const std::optional<int> caret = CaretColumn(screen);
+  return caret && ShowsThePanelAfter(screen, writes, "^C\r\n", caret);
 }
 
 class BreakDuringScan : public ::testing::Test {
@@ -227,19 +233,27 @@ class BreakDuringScan : public ::testing::Test {
   }
 
   // Lets the scan go on for `moment` while its output is read, then leaves
-  // the output unread for a little while, so that the terminal holds some,
-  // and types the interrupt key.
-  void BreakAfter(std::chrono::milliseconds moment) {
+  // the output unread for a little while, so that the terminal holds some
+  // and the program waits to write more.
+  void ScanFor(std::chrono::milliseconds moment) {
     run_->WaitUntil([](const VtermScreen&) { return false; }, moment);
-    ASSERT_TRUE(run_->Running()) << "the scan ended before the break";
+    ASSERT_TRUE(run_->Running()) << "the scan ended too early";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  void BreakAfter(std::chrono::milliseconds moment) {
+    ASSERT_NO_FATAL_FAILURE(ScanFor(moment));
     run_->Type("\x03");
   }
 
   void ExpectTheModelsScreen() {
     ASSERT_EQ(run_->WaitForExit(), 255) << run_->ScreenDump();
+    EXPECT_TRUE(ShowsThePanelAfterABreak(run_->Screen(), writes_)) << run_->ScreenDump();
+    ExpectTheRestOfTheScreen();
+  }
+
+  void ExpectTheRestOfTheScreen() {
     const VtermScreen& screen = run_->Screen();
-    EXPECT_TRUE(ShowsThePanelAfterABreak(screen, writes_)) << run_->ScreenDump();
     ExpectTitleScreenFrame(screen);
     for (int row = 22; row <= 25; ++row) {
       EXPECT_EQ(Cells(screen, row, 1, 80), Blanks(80)) << "row " << row;
@@ -276,6 +290,19 @@ TEST_F(BreakDuringScan, ATerminalThatThrowsQueuedOutputAwayIsDrawnAgain) {
     run_->SetModes(modes);
     ASSERT_NO_FATAL_FAILURE(BreakAfter(std::chrono::milliseconds(moment)));
     ExpectTheModelsScreen();
+  }
+}
+
+TEST_F(BreakDuringScan, ATerminatingSignalLetsTheFrameBeingWrittenFinish) {
+  for (const int moment : {150, 600}) {
+    SCOPED_TRACE("signal after " + std::to_string(moment) + " ms");
+    ASSERT_NO_FATAL_FAILURE(StartScan());
+    ASSERT_NO_FATAL_FAILURE(ScanFor(std::chrono::milliseconds(moment)));
+    run_->SendSignal(SIGTERM);
+    ASSERT_EQ(run_->WaitForExit(), 128 + SIGTERM) << run_->ScreenDump();
+    EXPECT_TRUE(ShowsThePanelAfter(run_->Screen(), writes_, "", std::nullopt))
+        << run_->ScreenDump();
+    ExpectTheRestOfTheScreen();
   }
 }
 
