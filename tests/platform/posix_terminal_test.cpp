@@ -51,6 +51,7 @@ class PseudoTerminal {
     ::tcgetattr(observer_, &modes);
     return modes;
   }
+  void SetModes(const termios& modes) { ::tcsetattr(observer_, TCSANOW, &modes); }
   void CloseMaster() {
     ::close(master_);
     master_ = -1;
@@ -165,6 +166,72 @@ TEST(PosixTerminal, AResumeRedrawsTheLastFrame) {
   EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
   EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
 #endif
+}
+
+TEST(PosixTerminal, RawModeKeepsQueuedOutputOnTheInterruptAndSuspendKeys) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  EXPECT_NE(pty.Modes().c_lflag & NOFLSH, 0u);
+  EXPECT_NE(pty.Modes().c_lflag & ISIG, 0u);
+}
+
+TEST(PosixTerminal, AfterTheInterruptKeyTheNextFrameIsDrawnWholeFromTheModel) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  const ScreenCells cells = Greeting();
+  terminal.Present(cells, {}, ~0u, true, CursorPosition{10, 2});
+  pty.Drain();
+  // The interrupt key may have thrown away output: what the terminal shows
+  // is no longer known, although the model has not changed.
+  signals.viewLost.store(true);
+  terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+  const std::string redraw = pty.Drain();
+  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redraw.find("\x1b[r"), std::string::npos) << "no scrolling region left set";
+#ifdef LINECUTTER_HAVE_VTERM
+  VtermScreen screen(kScreenRows, kScreenColumns);
+  // A frame cut short: half a sequence, a region, colours and a stray glyph.
+  screen.Feed("\x1b[5;9r\x1b[41mjunk\x1b[3");
+  screen.Feed(redraw);
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
+  EXPECT_EQ(screen.At(1, 1).background, 0);
+  EXPECT_EQ(screen.Cursor(), (CursorPosition{10, 2}));
+#endif
+  terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+  EXPECT_EQ(pty.Drain(), "") << "once drawn, nothing is sent again";
+}
+
+TEST(PosixTerminal, AfterAResumeTheProgramsModesAreTakenAgain) {
+  PseudoTerminal pty;
+  const termios found = pty.Modes();
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  // Stopped by a signal the program cannot catch, the shell put its own
+  // modes on the terminal; the program still believes its own are there.
+  pty.SetModes(found);
+  signals.resumed.store(true);
+  terminal.Present(Greeting(), {}, 0, false, CursorPosition{1, 1});
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO), 0u);
+}
+
+TEST(SignalState, ReapplyModesPutsTheProgramsModesBack) {
+  PseudoTerminal pty;
+  const termios found = pty.Modes();
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  signals.RestoreTerminal();
+  EXPECT_NE(pty.Modes().c_lflag & ICANON, 0u);
+  signals.ReapplyModes();
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_TRUE(signals.modesApplied.load());
+  signals.RestoreTerminal();
+  EXPECT_EQ(pty.Modes().c_lflag, found.c_lflag);
 }
 
 TEST(PosixTerminal, AClosedTerminalGivesClosed) {
