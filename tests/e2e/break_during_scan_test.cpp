@@ -271,24 +271,23 @@ class BreakDuringScan : public ::testing::Test {
 ScratchDirectory* BreakDuringScan::logs_ = nullptr;
 
 TEST_F(BreakDuringScan, LeavesTheConsolesScreenWithCaretCAtTheCursor) {
-  for (const int moment : {0, 150, 400, 900}) {
-    SCOPED_TRACE("break after " + std::to_string(moment) + " ms");
+  struct Case {
+    int moment;              // ms of scanning before the key
+    bool dropsQueuedOutput;  // another program on the terminal cleared NOFLSH
+  };
+  const Case cases[] = {{0, false},   {150, false}, {400, false},
+                        {900, false}, {150, true},  {600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("break after " + std::to_string(c.moment) + " ms" +
+                 (c.dropsQueuedOutput ? ", queued output dropped" : ""));
     ASSERT_NO_FATAL_FAILURE(StartScan());
-    ASSERT_NO_FATAL_FAILURE(BreakAfter(std::chrono::milliseconds(moment)));
-    ExpectTheModelsScreen();
-  }
-}
-
-TEST_F(BreakDuringScan, ATerminalThatThrowsQueuedOutputAwayIsDrawnAgain) {
-  // Another program on the terminal clears NOFLSH: the interrupt key then
-  // makes the terminal drop the output it still holds.
-  for (const int moment : {150, 600}) {
-    SCOPED_TRACE("break after " + std::to_string(moment) + " ms");
-    ASSERT_NO_FATAL_FAILURE(StartScan());
-    termios modes = run_->CurrentModes();
-    modes.c_lflag &= ~static_cast<tcflag_t>(NOFLSH);
-    run_->SetModes(modes);
-    ASSERT_NO_FATAL_FAILURE(BreakAfter(std::chrono::milliseconds(moment)));
+    if (c.dropsQueuedOutput) {
+      // The interrupt key then makes the terminal drop the output it holds.
+      termios modes = run_->CurrentModes();
+      modes.c_lflag &= ~static_cast<tcflag_t>(NOFLSH);
+      run_->SetModes(modes);
+    }
+    ASSERT_NO_FATAL_FAILURE(BreakAfter(std::chrono::milliseconds(c.moment)));
     ExpectTheModelsScreen();
   }
 }
