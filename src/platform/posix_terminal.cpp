@@ -15,8 +15,9 @@ namespace lc {
 namespace {
 
 constexpr std::chrono::milliseconds kEscapeTimeout{50};
-// How long a terminal that takes no output may hold up the end of a run.
-constexpr int kExitDrainTimeout = 500;
+// How long a terminal that is slow to take output may hold up the end of a
+// run on a signal.
+constexpr std::chrono::milliseconds kExitDrainTime{500};
 
 termios RawModes(termios modes) {
   // Like cfmakeraw, but ISIG stays on: Ctrl-C raises SIGINT (the break) and
@@ -188,12 +189,19 @@ void PosixTerminal::WriteAll(std::string_view bytes) {
 }
 
 // With the run about to end on a signal, the rest of a frame is written only
-// while the terminal takes it: false once it has taken nothing for a while.
+// while the terminal takes it, and for a short time at most: false once
+// that time is up.
 bool PosixTerminal::AwaitRoomBeforeExit() {
-  const int flags = ::fcntl(descriptor_, F_GETFL);
-  if ((flags & O_NONBLOCK) == 0) ::fcntl(descriptor_, F_SETFL, flags | O_NONBLOCK);
+  const auto now = std::chrono::steady_clock::now();
+  if (exitDeadline_ == std::chrono::steady_clock::time_point{}) {
+    exitDeadline_ = now + kExitDrainTime;
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    ::fcntl(descriptor_, F_SETFL, flags | O_NONBLOCK);
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(exitDeadline_ - now);
+  if (left.count() <= 0) return false;
   pollfd wait{descriptor_, POLLOUT, 0};
-  return ::poll(&wait, 1, kExitDrainTimeout) > 0;
+  return ::poll(&wait, 1, static_cast<int>(left.count())) > 0;
 }
 
 }  // namespace lc

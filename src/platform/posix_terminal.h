@@ -32,8 +32,8 @@ namespace lc {
 //    terminal and draws every cell from the model: whatever was lost, the
 //    terminal ends up showing the model.
 //  - A terminating signal that arrives while a frame is written lets the
-//    frame finish (as long as the terminal takes output), then the run ends
-//    with 128 + the signal, as it would have at once.
+//    frame finish (for half a second at most), then the run ends with
+//    128 + the signal, as it would have at once.
 class PosixTerminal final : public Terminal {
  public:
   explicit PosixTerminal(SignalState& signals, const char* device = "/dev/tty");
@@ -69,6 +69,7 @@ class PosixTerminal final : public Terminal {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
+  std::chrono::steady_clock::time_point exitDeadline_{};
   std::string output_;
 };
 
