@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,6 +205,23 @@ bool ShowsThePanelAfterABreak(const VtermScreen& screen, const std::vector<Write
   return caret && ShowsThePanelAfter(screen, writes, "^C\r\n", caret);
 }
 
+// Whether process `pid` ends within `timeout` while its output stays unread
+// (it is then a zombie until reaped).
+bool EndsUnread(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream file(stat);
+    std::string pidField;
+    std::string name;
+    char state = '?';
+    file >> pidField >> name >> state;
+    if (state == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class BreakDuringScan : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -302,6 +320,20 @@ TEST_F(BreakDuringScan, ATerminatingSignalLetsTheFrameBeingWrittenFinish) {
     EXPECT_TRUE(ShowsThePanelAfter(run_->Screen(), writes_, "", std::nullopt))
         << run_->ScreenDump();
     ExpectTheRestOfTheScreen();
+  }
+}
+
+TEST_F(BreakDuringScan, ATerminalNobodyReadsDoesNotKeepASignalFromEndingTheRun) {
+  for (const int moment : {150, 600}) {
+    SCOPED_TRACE("signal after " + std::to_string(moment) + " ms");
+    ASSERT_NO_FATAL_FAILURE(StartScan());
+    ASSERT_NO_FATAL_FAILURE(ScanFor(std::chrono::milliseconds(moment)));
+    // The terminal's buffer fills and the program waits to write; the
+    // signal comes while nothing is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    run_->SendSignal(SIGTERM);
+    EXPECT_TRUE(EndsUnread(run_->Pid(), std::chrono::seconds(5)));
+    EXPECT_EQ(run_->WaitForExit(), 128 + SIGTERM);
   }
 }
 
