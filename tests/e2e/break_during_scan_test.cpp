@@ -310,30 +310,27 @@ TEST_F(BreakDuringScan, LeavesTheConsolesScreenWithCaretCAtTheCursor) {
   }
 }
 
-TEST_F(BreakDuringScan, ATerminatingSignalLetsTheFrameBeingWrittenFinish) {
-  for (const int moment : {150, 600}) {
-    SCOPED_TRACE("signal after " + std::to_string(moment) + " ms");
+TEST_F(BreakDuringScan, ATerminatingSignalEndsTheRunWithAWholeFrameOnTheScreen) {
+  struct Case {
+    int moment;   // ms of scanning before the signal
+    bool unread;  // nobody reads the terminal any more: its buffer fills
+  };
+  const Case cases[] = {{150, false}, {600, false}, {150, true}, {600, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal after " + std::to_string(c.moment) + " ms" +
+                 (c.unread ? ", terminal unread" : ""));
     ASSERT_NO_FATAL_FAILURE(StartScan());
-    ASSERT_NO_FATAL_FAILURE(ScanFor(std::chrono::milliseconds(moment)));
+    ASSERT_NO_FATAL_FAILURE(ScanFor(std::chrono::milliseconds(c.moment)));
+    if (c.unread) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run_->SendSignal(SIGTERM);
+    // A terminal that takes nothing does not keep the run from ending.
+    if (c.unread) EXPECT_TRUE(EndsUnread(run_->Pid(), std::chrono::seconds(5)));
     ASSERT_EQ(run_->WaitForExit(), 128 + SIGTERM) << run_->ScreenDump();
+    if (c.unread) continue;  // what it still held when the run ended is lost
+    // The frame being written when the signal came was finished.
     EXPECT_TRUE(ShowsThePanelAfter(run_->Screen(), writes_, "", std::nullopt))
         << run_->ScreenDump();
     ExpectTheRestOfTheScreen();
-  }
-}
-
-TEST_F(BreakDuringScan, ATerminalNobodyReadsDoesNotKeepASignalFromEndingTheRun) {
-  for (const int moment : {150, 600}) {
-    SCOPED_TRACE("signal after " + std::to_string(moment) + " ms");
-    ASSERT_NO_FATAL_FAILURE(StartScan());
-    ASSERT_NO_FATAL_FAILURE(ScanFor(std::chrono::milliseconds(moment)));
-    // The terminal's buffer fills and the program waits to write; the
-    // signal comes while nothing is read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    run_->SendSignal(SIGTERM);
-    EXPECT_TRUE(EndsUnread(run_->Pid(), std::chrono::seconds(5)));
-    EXPECT_EQ(run_->WaitForExit(), 128 + SIGTERM);
   }
 }
 
