@@ -67,13 +67,14 @@ bool ReadAvailable(int fd, std::string& into) {
 
 // In the child between fork and exec: redirects the standard streams and
 // starts the program. Only async-signal-safe calls apart from setenv and the
-// argument list's allocation, which are safe here because the test process
-// is single-threaded.
+// argument list's allocation, which are safe here because the test process is
+// single-threaded.
 [[noreturn]] void ExecChild(const PtySession::Options& options, int inputFd, int outputFd,
                             int errorFd, bool setTerm) {
   if (inputFd >= 0 && dup2(inputFd, STDIN_FILENO) < 0) _exit(127);
   if (outputFd >= 0 && dup2(outputFd, STDOUT_FILENO) < 0) _exit(127);
   if (dup2(errorFd, STDERR_FILENO) < 0) _exit(127);
+  for (const int fd : options.closedDescriptors) close(fd);
   if (chdir(options.workingDirectory.c_str()) != 0) _exit(127);
   if (setTerm) setenv("TERM", "xterm-256color", 1);
   unsetenv("LINES");
@@ -106,6 +107,7 @@ ChildOutputs OpenChildOutputs(const PtySession::Options& options) {
   ChildOutputs outputs;
   if (options.standardOutputFile.empty()) {
     outputs.output = MakePipe();
+    if (options.standardOutputReaderGone) CloseFd(outputs.output.read);
   } else {
     outputs.outputFile = OpenOutputFile(options.standardOutputFile);
   }
@@ -359,6 +361,10 @@ termios PtySession::CurrentModes() const {
   termios modes{};
   if (master_ >= 0) tcgetattr(master_, &modes);
   return modes;
+}
+
+void PtySession::SetModes(const termios& modes) {
+  if (slave_ >= 0) tcsetattr(slave_, TCSANOW, &modes);
 }
 
 bool SameModes(const termios& a, const termios& b) {
