@@ -1,6 +1,6 @@
 // The log scan's speed and memory on a gigabyte of SysOp logs.
 //
-//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--keep]
+//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] [--keep]
 //
 // Writes N MiB (default 1024) of logs in the BBS's styles (the 2000-era
 // style, the older "-- NAME #n" style with new users, and the 1.20 and 1.25
@@ -10,7 +10,8 @@
 // instruction-set path the processor has, alone and with workers. Given the
 // program's path, it runs the whole program on a scratch BBS over the same
 // logs, for 1, 2 and 4 processors as far as the machine has them (each run
-// bound to its processors, as `taskset` does): headless, and on an 80x25
+// bound to its processors, as `taskset` does, from processor K on, 0 unless
+// --first-cpu says otherwise, for a machine shared with other work): headless, and on an 80x25
 // pseudo-terminal that is drained as an emulator does; and `wc -l` and `cat`
 // over the same files, bound the same way. It prints the times, the ratios
 // with their goals, the program's write calls and its peak resident memory.
@@ -296,11 +297,16 @@ struct ChildRun {
 
 enum class Screen { None, PseudoTerminal };
 
-// Bound to processors 0 to cores - 1.
-void BindTo(int cores) {
+// The processors a child runs on: `count` of them from `first` on.
+struct Cpus {
+  int first;
+  int count;
+};
+
+void BindTo(const Cpus& cpus) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  for (int cpu = 0; cpu < cores; ++cpu) CPU_SET(cpu, &set);
+  for (int cpu = cpus.first; cpu < cpus.first + cpus.count; ++cpu) CPU_SET(cpu, &set);
   if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(125);
 }
 
@@ -319,7 +325,7 @@ unsigned long long WriteCallsOf(pid_t child) {
 // controlling terminal (so the program runs headless); with
 // Screen::PseudoTerminal an 80x25 pseudo-terminal is its controlling
 // terminal, read by this process as fast as it writes.
-ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& directory, int cores,
+ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& directory, const Cpus& cpus,
                   Screen screen = Screen::None, const std::string& output = "/dev/null") {
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -339,7 +345,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& director
   const pid_t child = fork();
   if (child == 0) {
     setsid();
-    BindTo(cores);
+    BindTo(cpus);
     if (slave >= 0) {
       close(master);
       if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
@@ -387,12 +393,13 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& director
   return run;
 }
 
-ChildRun BestChildRun(const std::vector<std::string>& argv, const fs::path& directory, int cores,
-                      Screen screen = Screen::None, const std::string& output = "/dev/null") {
+ChildRun BestChildRun(const std::vector<std::string>& argv, const fs::path& directory,
+                      const Cpus& cpus, Screen screen = Screen::None,
+                      const std::string& output = "/dev/null") {
   ChildRun best;
   best.seconds = 1e30;
   for (int i = 0; i < kRuns; ++i) {
-    const ChildRun run = RunChild(argv, directory, cores, screen, output);
+    const ChildRun run = RunChild(argv, directory, cpus, screen, output);
     if (run.exitCode != 0) return run;
     const long peak = std::max(best.peakKib, run.peakKib);
     if (run.seconds < best.seconds) best = run;
@@ -425,22 +432,23 @@ const char* Verdict(bool met) {
 }
 
 // The whole program against wc -l and cat on `cores` processors.
-bool MeasureOnCores(const std::string& program, const fs::path& work, const LogSet& set, int cores,
-                    const fs::path& report) {
+bool MeasureOnCores(const std::string& program, const fs::path& work, const LogSet& set,
+                    const Cpus& cpus, const fs::path& report) {
+  const int cores = cpus.count;
   std::vector<std::string> wc = {"wc", "-l"};
   std::vector<std::string> cat = {"cat"};
   wc.insert(wc.end(), set.paths.begin(), set.paths.end());
   cat.insert(cat.end(), set.paths.begin(), set.paths.end());
-  const ChildRun headless = BestChildRun({program}, work, cores, Screen::None, report.string());
+  const ChildRun headless = BestChildRun({program}, work, cpus, Screen::None, report.string());
   if (headless.exitCode != 0) {
     std::fprintf(stderr, "the program ended with exit code %d: %s\n", headless.exitCode,
                  ReadWhole(report).c_str());
     return false;
   }
   const ChildRun onTerminal =
-      BestChildRun({program}, work, cores, Screen::PseudoTerminal, report.string());
-  const ChildRun wcRun = BestChildRun(wc, work, cores);
-  const ChildRun catRun = BestChildRun(cat, work, cores);
+      BestChildRun({program}, work, cpus, Screen::PseudoTerminal, report.string());
+  const ChildRun wcRun = BestChildRun(wc, work, cpus);
+  const ChildRun catRun = BestChildRun(cat, work, cpus);
   const double gigabytes = double(set.bytes) / 1e9;
   const double goal = cores == 1 ? 3.5 : cores == 2 ? 2.5 : 1.5;
   const double toWc = headless.seconds / wcRun.seconds;
@@ -474,10 +482,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> positional;
   std::uint64_t mib = 1024;
   bool keep = false;
+  int firstCpu = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--mib" && i + 1 < argc) {
       mib = std::strtoull(argv[++i], nullptr, 10);
+    } else if (argument == "--first-cpu" && i + 1 < argc) {
+      firstCpu = std::atoi(argv[++i]);
     } else if (argument == "--keep") {
       keep = true;
     } else {
@@ -485,7 +496,9 @@ int main(int argc, char** argv) {
     }
   }
   if (mib == 0 || positional.size() > 2) {
-    std::fprintf(stderr, "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--keep]\n");
+    std::fprintf(stderr,
+                 "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] "
+                 "[--keep]\n");
     return 2;
   }
 
@@ -536,7 +549,7 @@ int main(int argc, char** argv) {
       const ChildRun made =
           RunChild({fs::absolute(positional[1]).string(), record.string(), "--text", textDirectory,
                     "--log", logDirectory, "--older", std::to_string(kLogCount - 1)},
-                   work, static_cast<int>(usable));
+                   work, Cpus{0, static_cast<int>(usable)});
       if (made.exitCode != 0) {
         std::fprintf(stderr, "make_renegade_dat failed with %d\n", made.exitCode);
         return 1;
@@ -547,11 +560,14 @@ int main(int argc, char** argv) {
     std::ofstream(work / "LCUT.CFG", std::ios::binary) << bbs.string() << "/\r\nLCUTBULL\r\n";
     const fs::path report = root / "standard-output";
     for (const int cores : {1, 2, 4}) {
-      if (static_cast<unsigned>(cores) > usable) {
-        std::printf("\n%d cores: not measured, the machine allows %u\n", cores, usable);
+      if (static_cast<unsigned>(firstCpu + cores) > usable) {
+        std::printf(
+            "\n%d cores: not measured, the machine allows %u from processor %d\n", cores,
+            usable - static_cast<unsigned>(std::min<int>(firstCpu, static_cast<int>(usable))),
+            firstCpu);
         continue;
       }
-      if (!MeasureOnCores(program, work, set, cores, report)) return 1;
+      if (!MeasureOnCores(program, work, set, Cpus{firstCpu, cores}, report)) return 1;
     }
     const std::string tally = ReadWhole(work / "LCUT.DAT");
     std::printf("\nLCUT.DAT: %zu bytes\n", tally.size());

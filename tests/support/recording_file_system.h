@@ -21,6 +21,10 @@ class RecordingFileSystem final : public FileSystem {
   void Note(std::string operation) { operations_.push_back(std::move(operation)); }
 
   bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
+  bool IsExistingDirectory(std::string_view path) override {
+    return inner_.IsExistingDirectory(path);
+  }
+  std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
