@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -63,18 +67,58 @@ std::string SpellingOnDisk(const std::string& directory, std::string_view compon
   return FindIgnoringCase(directory, component).value_or(std::string(component));
 }
 
-bool DirectoryPartExists(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool DirectoryPartExists(const std::string& path) {
   struct stat status {};
-  return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return ::stat(DirectoryOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char* here = ::getcwd(nullptr, 0);
+  if (here == nullptr) return path;
+  std::string absolute = Join(here, path.rfind("./", 0) == 0 ? path.substr(2) : path);
+  ::free(here);
+  return absolute;
+}
+
+// Six letters that make a temporary name unlikely to be taken; O_EXCL decides.
+std::string RandomLetters(unsigned counter) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter * 0x9E3779B97F4A7C15u);
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    letters += kLetters[mix % kLetters.size()];
+    mix = mix / kLetters.size() * 6364136223846793005u + 1442695040888963407u;
+  }
+  return letters;
+}
+
+// The caller's spelling of the directory part of `path`, separator included.
+std::string_view CallersDirectory(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
 }
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory)
-    : currentDirectory_(std::move(currentDirectory)), rootDirectory_(std::move(rootDirectory)) {}
+PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory,
+                                 TemporaryFiles* temporaryFiles)
+    : currentDirectory_(std::move(currentDirectory)),
+      rootDirectory_(std::move(rootDirectory)),
+      temporaryFiles_(temporaryFiles) {}
 
 std::string PosixFileSystem::Resolve(std::string_view path) const {
   std::string text(path);
@@ -111,6 +155,90 @@ int PosixFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHa
 
 int PosixFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+}
+
+PathKind PosixFileSystem::KindOf(std::string_view path) {
+  if (path.empty()) return PathKind::Missing;
+  struct stat status {};
+  if (::stat(Resolve(path).c_str(), &status) != 0) return PathKind::Missing;
+  return S_ISREG(status.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+std::string PosixFileSystem::CanonicalPath(std::string_view path) {
+  const std::string real = Absolute(Resolve(path));
+  char* directory = ::realpath(DirectoryOf(real).c_str(), nullptr);
+  if (directory == nullptr) return real;
+  const std::string canonical = Join(directory, NameOf(real));
+  ::free(directory);
+  return canonical;
+}
+
+int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                  std::unique_ptr<FileHandle>& file) {
+  file.reset();
+  temporaryPath.clear();
+  const std::string real = Resolve(target);
+  const std::string name = NameOf(real);
+  if (name.empty()) return dos_error::kFileNotFound;
+  struct stat old {};
+  const bool replacing = ::stat(real.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode)) return dos_error::kAccessDenied;
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string temporaryName = "." + name + "." + RandomLetters(++nameCounter_);
+    const std::string realTemporary = Join(DirectoryOf(real), temporaryName);
+    // Noted before it exists, so that no moment is left in which a signal
+    // could end the run with the file in place and unnoted.
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(realTemporary)) {
+      return dos_error::kTooManyOpenFiles;
+    }
+    int descriptor = -1;
+    do {
+      descriptor = ::open(realTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                          replacing ? 0600 : 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+      const int error = errno;
+      if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
+      if (error == EEXIST) continue;
+      return DosErrorFromErrno(error, FileOperation::Open, DirectoryPartExists(realTemporary));
+    }
+    auto handle = std::make_unique<PosixFileHandle>(descriptor);
+    if (replacing) {
+      // The owner first, as a change of owner clears the set-user-ID bits. A
+      // file system that keeps no owners leaves the new file its own.
+      if (::geteuid() == 0 && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) errno = 0;
+      if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
+        const int error = errno;
+        handle.reset();
+        ::unlink(realTemporary.c_str());
+        if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
+        return DosErrorFromErrno(error, FileOperation::Open);
+      }
+    }
+    temporaryPath = std::string(CallersDirectory(target)) + temporaryName;
+    file = std::move(handle);
+    return dos_error::kNone;
+  }
+  return dos_error::kAccessDenied;
+}
+
+int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+  const std::string realFrom = Resolve(from);
+  if (::rename(realFrom.c_str(), Resolve(to).c_str()) != 0) {
+    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(realFrom));
+  }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realFrom);
+  return dos_error::kNone;
+}
+
+int PosixFileSystem::Remove(std::string_view path) {
+  const std::string real = Resolve(path);
+  if (::unlink(real.c_str()) != 0) {
+    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(real));
+  }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
+  return dos_error::kNone;
 }
 
 int PosixFileSystem::Open(std::string_view path, int flags,

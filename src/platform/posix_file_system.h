@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 
 namespace lc {
 
@@ -18,14 +19,30 @@ namespace lc {
 // 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
 // waited on) and an existing directory is never truncated. An empty path is
 // not found (2).
+//
+// CreateBeside names the new file "." + the target's name + "." + six random
+// letters, in the target's directory, as the caller spelled that directory;
+// it is created exclusively (never an existing file), with the target's mode
+// (fchmod, so the umask does not cut it) and, running as root, its owner.
+// While it exists its path is noted in `temporaryFiles` (when given), so
+// that a signal that ends the run at once can remove it; a successful Rename
+// or Remove drops the note. CanonicalPath follows links in the directory part
+// but not in the last component, which a Rename replaces.
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/");
+  explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/",
+                           TemporaryFiles* temporaryFiles = nullptr);
 
   bool IsExistingFile(std::string_view path) override;
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  PathKind KindOf(std::string_view path) override;
+  std::string CanonicalPath(std::string_view path) override;
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
 
   // The POSIX path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;
@@ -35,6 +52,8 @@ class PosixFileSystem final : public FileSystem {
 
   std::string currentDirectory_;
   std::string rootDirectory_;
+  TemporaryFiles* temporaryFiles_;
+  unsigned nameCounter_ = 0;
 };
 
 }  // namespace lc

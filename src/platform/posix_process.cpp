@@ -39,6 +39,11 @@ void RestoreTerminal() {
   if (SignalState* signals = installedSignals) signals->RestoreTerminal();
 }
 
+// For the handlers that end the run without unwinding it.
+void RemoveTemporaryFiles() {
+  if (SignalState* signals = installedSignals) signals->temporaryFiles.RemoveAll();
+}
+
 void OnInterrupt(int) {
   if (SignalState* signals = installedSignals) {
     signals->breakPending.store(true);
@@ -85,11 +90,13 @@ void OnTerminalStop(int) {
 }
 
 void OnTerminate(int signal) {
+  RemoveTemporaryFiles();
   RestoreTerminal();
   ::_exit(kTerminateExitBase + signal);
 }
 
 void OnCrash(int signal) {
+  RemoveTemporaryFiles();
   RestoreTerminal();
   // Blocked while this handler runs, the signal strikes again with its
   // default action as soon as the handler returns.
@@ -98,6 +105,7 @@ void OnCrash(int signal) {
 }
 
 void OnDivide(int) {
+  RemoveTemporaryFiles();
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
     WriteStandardOutput(signals->divideReport, signals->divideReportLength);

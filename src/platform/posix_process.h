@@ -14,10 +14,11 @@ namespace lc {
 //  - ExecutablePath reads /proc/self/exe ("" when it cannot).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
-//      SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal;
-//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: restore the terminal, then
+//      SIGTERM, SIGHUP: remove the temporary files (SignalState), restore the
+//        terminal, exit with 128 + the signal;
+//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: likewise remove and restore, then
 //        the signal's default action (a core dump where enabled);
-//      SIGFPE (division by zero): restore the terminal, write
+//      SIGFPE (division by zero): likewise remove and restore, write
 //        `divideReport` to standard output, exit with 200;
 //      SIGTSTP: restore the terminal, then stop; SIGCONT, SIGWINCH: the
 //        terminal applies its modes again and redraws at its next use.

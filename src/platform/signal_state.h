@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/temporary_files.h"
+
 namespace lc {
 
 // What the signal handlers share with the terminal and the process. Every
@@ -17,6 +19,8 @@ namespace lc {
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
 //    times, from a handler or from the program.
+//  - `temporaryFiles` holds the files being written in place of others; the
+//    handlers that end the run at once remove them.
 class SignalState {
  public:
   SignalState();
@@ -37,6 +41,7 @@ class SignalState {
   // The line written to standard output on a division by zero.
   const char* divideReport = nullptr;
   std::size_t divideReportLength = 0;
+  TemporaryFiles temporaryFiles;
 
   void Wake();
   int WakeDescriptor() const { return wakeRead_; }
