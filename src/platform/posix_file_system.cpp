@@ -165,7 +165,8 @@ PathKind PosixFileSystem::KindOf(std::string_view path) {
 }
 
 std::string PosixFileSystem::CanonicalPath(std::string_view path) {
-  const std::string real = Absolute(Resolve(path));
+  // The system ends a path at its first NUL byte, so the name does too.
+  const std::string real = Absolute(Resolve(path.substr(0, path.find('\0'))));
   char* directory = ::realpath(DirectoryOf(real).c_str(), nullptr);
   if (directory == nullptr) return real;
   const std::string canonical = Join(directory, NameOf(real));
