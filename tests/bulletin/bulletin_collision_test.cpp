@@ -24,6 +24,11 @@ std::string CutToName(std::string directory, std::string_view name) {
   return directory + std::string(name);
 }
 
+TEST(CutToName, GivesBasePathsOfExactly79Characters) {
+  EXPECT_EQ(CutToName("\\", "LCUT.DAT").size(), 79u);
+  EXPECT_EQ(CutToName("", "lcut.cfg").size(), 79u);
+}
+
 struct Collision {
   const char* name;
   std::string bulletinBase;
@@ -46,7 +51,6 @@ TEST_P(BulletinCollisionTest, StopsBeforeAnythingIsWritten) {
   state.bbsPaths.logDirectory = "\\BBS\\LOGS\\";
   state.bbsPaths.olderLogCount = 2;
   state.settings.bulletinName = GetParam().bulletinBase;
-  ASSERT_GE(GetParam().bulletinBase.size(), 78u);
 
   const std::optional<ProcessExit> exit = RunWriter();
 
