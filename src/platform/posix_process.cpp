@@ -1,10 +1,11 @@
 #include "platform/posix_process.h"
 
+#include "platform/loaded_image.h"
+
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 
 namespace lc {
 
@@ -137,11 +138,9 @@ void PosixProcess::WriteStandardOutputLine(std::string_view line) {
   WriteStandardOutput(line.data(), line.size());
 }
 
-std::string PosixProcess::ExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return {};
-  return std::string(path, static_cast<std::size_t>(length));
+std::optional<std::uint32_t> PosixProcess::LoadedImageCrc(const volatile void* exclude,
+                                                          std::size_t excludeSize) {
+  return LoadedImageCrcOfThisProgram(exclude, excludeSize);
 }
 
 void PosixProcess::InstallHandlers() {

@@ -11,7 +11,7 @@ namespace lc {
 // The process's own services on POSIX.
 //  - WriteStandardOutputLine writes with write(2), retried when interrupted
 //    or cut short; a failure (a closed pipe) is dropped.
-//  - ExecutablePath reads /proc/self/exe ("" when it cannot).
+//  - LoadedImageCrc walks the program's segments in memory (loaded_image.h).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
 //      SIGTERM, SIGHUP: remove the temporary files (SignalState), restore the
@@ -32,7 +32,8 @@ class PosixProcess final : public Process {
   PosixProcess& operator=(const PosixProcess&) = delete;
 
   void WriteStandardOutputLine(std::string_view line) override;
-  std::string ExecutablePath() override;
+  std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
+                                              std::size_t excludeSize) override;
   void InstallHandlers() override;
   void RestoreHandlers() override;
 

@@ -18,9 +18,8 @@ namespace lc::test {
 // one sound log.
 struct TestPlatform {
   explicit TestPlatform(std::string currentDirectory = ".", std::string rootDirectory = "/",
-                        FileSystem* replacementFiles = nullptr, std::string executablePath = {})
+                        FileSystem* replacementFiles = nullptr)
       : disk(std::move(currentDirectory), std::move(rootDirectory)),
-        process(std::move(executablePath)),
         services{replacementFiles != nullptr ? *replacementFiles : disk, terminal, speaker, clock,
                  process} {}
 
