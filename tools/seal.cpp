@@ -76,14 +76,15 @@ int main(int argc, char** argv) {
   if (!layout) return Fail(path, error);
   const std::vector<std::uint64_t> seals = FindSeals(file, layout->covered);
   if (seals.size() != 1) {
-    return Fail(path, seals.empty() ? "no seal record in its constant data"
-                                    : "more than one seal record");
+    return Fail(
+        path, seals.empty() ? "no seal record in its constant data" : "more than one seal record");
   }
   const std::uint64_t seal = seals.front();
   std::uint32_t crc = 0;
   for (const lc::ByteRange& part :
        lc::WithoutRanges(layout->covered, {{seal, seal + lc::kSealRecordBytes}})) {
-    crc = lc::UpdateCrc32(crc, file.data() + part.start, static_cast<std::size_t>(part.end - part.start));
+    crc = lc::UpdateCrc32(crc, file.data() + part.start,
+                          static_cast<std::size_t>(part.end - part.start));
   }
 
   std::string record(lc::kSealMagic);

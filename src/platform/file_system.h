@@ -42,18 +42,19 @@ class FileSystem {
   // Creates the file or empties an existing one, open for writing.
   virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   virtual PathKind KindOf(std::string_view path) = 0;
-  // The path as the operating system finds it: separators converted, names matched without regard to
-  // case, made absolute; a last component that does not exist yet is kept as given. For telling whether
-  // two paths name one file. Never fails (an unresolvable path comes back as given, made absolute).
+  // The path as the operating system finds it: separators converted, names matched without regard
+  // to case, made absolute; a last component that does not exist yet is kept as given. For telling
+  // whether two paths name one file. Never fails (an unresolvable path comes back as given, made
+  // absolute).
   virtual std::string CanonicalPath(std::string_view path) = 0;
-  // Creates a new, uniquely named file in the directory of `target` (that file itself is not touched),
-  // open for writing, with the mode of an existing `target` (and its owner when running as root), else
-  // the mode a plain create gives. `temporaryPath` receives its full path (never cut to 79 characters).
-  // Fails with an error number of dos_error.h; then nothing was created.
+  // Creates a new, uniquely named file in the directory of `target` (that file itself is not
+  // touched), open for writing, with the mode of an existing `target` (and its owner when running
+  // as root), else the mode a plain create gives. `temporaryPath` receives its full path (never cut
+  // to 79 characters). Fails with an error number of dos_error.h; then nothing was created.
   virtual int CreateBeside(std::string_view target, std::string& temporaryPath,
                            std::unique_ptr<FileHandle>& file) = 0;
-  // Puts `from` in place of `to` in one step (rename / MoveFileExW with MOVEFILE_REPLACE_EXISTING); a
-  // symbolic link at `to` is replaced, never followed.
+  // Puts `from` in place of `to` in one step (rename / MoveFileExW with MOVEFILE_REPLACE_EXISTING);
+  // a symbolic link at `to` is replaced, never followed.
   virtual int Rename(std::string_view from, std::string_view to) = 0;
   virtual int Remove(std::string_view path) = 0;
 };

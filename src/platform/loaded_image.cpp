@@ -34,8 +34,8 @@ int GatherMainProgram(dl_phdr_info* info, std::size_t, void* data) {
     if ((header.p_flags & PF_W) == 0) loads.push_back(&header);
   }
   std::sort(loads.begin(), loads.end(),
-            [](const ElfW(Phdr)* a, const ElfW(Phdr)* b) { return a->p_vaddr < b->p_vaddr; });
-  for (const ElfW(Phdr)* header : loads) {
+            [](const ElfW(Phdr) * a, const ElfW(Phdr) * b) { return a->p_vaddr < b->p_vaddr; });
+  for (const ElfW(Phdr) * header : loads) {
     walk.covered.push_back({base + header->p_vaddr, base + header->p_vaddr + header->p_filesz});
   }
   const auto headers = reinterpret_cast<std::uintptr_t>(info->dlpi_phdr);
@@ -55,7 +55,8 @@ std::optional<std::uint32_t> LoadedImageCrcOfThisProgram(const volatile void* ex
   walk.excluded.push_back({seal, seal + excludeSize});
   std::uint32_t crc = 0;
   for (const ByteRange& part : WithoutRanges(walk.covered, walk.excluded)) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(part.start));
+    const auto* bytes =
+        reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(part.start));
     crc = UpdateCrc32(crc, bytes, static_cast<std::size_t>(part.end - part.start));
   }
   return crc;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <string_view>
 #include <optional>
+#include <string_view>
 
 #include "platform/dos_error.h"
 #include "platform/errno_mapping.h"
@@ -96,7 +96,8 @@ std::string RandomLetters(unsigned counter) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^
-                      (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter * 0x9E3779B97F4A7C15u);
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                      (counter * 0x9E3779B97F4A7C15u);
   constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string letters;
   for (int i = 0; i < 6; ++i) {

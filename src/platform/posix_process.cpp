@@ -1,11 +1,11 @@
 #include "platform/posix_process.h"
 
-#include "platform/loaded_image.h"
-
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+
+#include "platform/loaded_image.h"
 
 namespace lc {
 

@@ -14,8 +14,9 @@ class Process {
   // Writes `line` as it stands (it carries its own CR LF) to standard output.
   virtual void WriteStandardOutputLine(std::string_view line) = 0;
   // CRC-32 (zlib's crc32) of the program's read-only loaded image as mapped in memory: its code and
-  // constant data, in address order, without the image's own file and program headers and without the
-  // `excludeSize` bytes at `exclude` (the seal itself). nullopt when the image cannot be walked.
+  // constant data, in address order, without the image's own file and program headers and without
+  // the `excludeSize` bytes at `exclude` (the seal itself). nullopt when the image cannot be
+  // walked.
   virtual std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                                       std::size_t excludeSize) = 0;
   // Takes over the handlers for the interrupt, terminal and crash signals

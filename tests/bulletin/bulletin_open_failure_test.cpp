@@ -150,13 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                              f.scratch.PathOf(BulletinFixture::kMsgFile)));
                        }},
         // A device error is a failure like any other: no prompt, the same stop.
-        OpeningFailure{
-            "MsgOnAWriteProtectedDisk",
-            [](BulletinFixture& f) {
-              f.files.Add(
-                  {FaultOperation::CreateBeside, "HANGUPS.MSG", 1, dos_error::kWriteProtected});
-            },
-            kOldAns, kOldMsg}),
+        OpeningFailure{"MsgOnAWriteProtectedDisk",
+                       [](BulletinFixture& f) {
+                         f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
+                                      dos_error::kWriteProtected});
+                       },
+                       kOldAns, kOldMsg}),
     [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
 
 }  // namespace
