@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bulletin_fixture.h"
+#include "support/screen_text.h"
 
 namespace lc::test {
 namespace {
@@ -58,11 +59,7 @@ TEST_P(BulletinCollisionTest, StopsBeforeAnythingIsWritten) {
   EXPECT_EQ(exit->code, 1);
   EXPECT_EQ(exit->standardOutputLine, "");
   EXPECT_FALSE(platform.sounds.empty()) << "the siren";
-  std::string firstRow;
-  for (int column = 1; column <= static_cast<int>(kMessage.size()); ++column) {
-    firstRow += static_cast<char>(state.console.At(column, 1).character);
-  }
-  EXPECT_EQ(firstRow, kMessage);
+  EXPECT_EQ(TextAt(state.console.Cells(), 1, 1, kMessage.size()), kMessage);
   for (const std::string& file : files) EXPECT_EQ(scratch.ReadFile(file), "old " + file) << file;
   EXPECT_EQ(scratch.ReadFile("LCUT.DAT"), "Ann\r\n2\r\n");
   EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"OTHER.TXT"}));

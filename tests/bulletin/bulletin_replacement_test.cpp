@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bulletin_fixture.h"
-#include "expected_bulletin.h"
+#include "support/expected_bulletin.h"
 #include "platform/dos_error.h"
 
 namespace lc::test {
