@@ -64,8 +64,8 @@ TEST_F(ReplacedBulletin, NamesCutToOnePathStopBeforeAnythingIsWritten) {
   // "BBS\TEXT\" and a base name of 69 characters: 78 in all, so that ".ANS"
   // and ".MSG" both lose everything after the dot to the 79-character cut.
   const std::string name(69, 'B');
-  bbs_.Scratch().WriteFile("LCUT.CFG", std::string(ScratchBbs::kBbsDirectory) + "\r\n" + name +
-                                           "\r\n");
+  bbs_.Scratch().WriteFile("LCUT.CFG",
+                           std::string(ScratchBbs::kBbsDirectory) + "\r\n" + name + "\r\n");
   PtySession run(bbs_.RunOptions());
   ASSERT_EQ(run.WaitForExit(), 1) << run.ScreenDump() << run.StandardError();
   EXPECT_TRUE(run.WaitForText(kCannotCreate)) << run.ScreenDump();

@@ -78,8 +78,8 @@ TEST_F(PosixFileReplacementTest, KindOfTellsFilesFromEverythingElse) {
 TEST_F(PosixFileReplacementTest, CanonicalPathNamesOneFileOneWay) {
   const std::string log = files.CanonicalPath("Logs/SysOp.log");
   EXPECT_EQ(log, fs::canonical(scratch.PathOf("Bbs/Logs/SysOp.log")).string());
-  for (const char* same : {"LOGS\\SYSOP.LOG", ".\\logs\\..\\Logs\\sysop.log", "\\BBS\\LOGS\\SYSOP.LOG",
-                           "logdir/SysOp.log"}) {
+  for (const char* same : {"LOGS\\SYSOP.LOG", ".\\logs\\..\\Logs\\sysop.log",
+                           "\\BBS\\LOGS\\SYSOP.LOG", "logdir/SysOp.log"}) {
     EXPECT_EQ(files.CanonicalPath(same), log) << same;
   }
   // The system ends a name at a NUL byte.
@@ -139,7 +139,8 @@ TEST_F(PosixFileReplacementTest, CreateBesideFailsWithoutLeavingAFile) {
   EXPECT_EQ(file, nullptr);
   EXPECT_EQ(temporary, "");
   EXPECT_EQ(files.CreateBeside("LCUT.CFG", temporary, file), dos_error::kAccessDenied);
-  EXPECT_EQ(NamesIn("Bbs"), (std::set<std::string>{"LCUT.CFG", "Logs", "Text", "config", "logdir"}));
+  EXPECT_EQ(NamesIn("Bbs"),
+            (std::set<std::string>{"LCUT.CFG", "Logs", "Text", "config", "logdir"}));
 }
 
 TEST_F(PosixFileReplacementTest, RenameReplacesALinkAndTheFileOfAnotherCase) {
