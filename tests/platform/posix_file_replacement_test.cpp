@@ -182,9 +182,13 @@ TEST_F(PosixFileReplacementTest, WhenNoTemporaryFileCanBeNotedNoneIsMade) {
   EXPECT_EQ(NamesIn("Bbs/Text").size(), TemporaryFiles::kSlots);
 }
 
-// SIGTERM ends the run from its handler, without unwinding: the handler
-// removes the new file, and the old one stays as it was.
-TEST_F(PosixFileReplacementTest, SigtermRemovesTheNewFile) {
+// SIGTERM and SIGHUP end the run from their handler, without unwinding: the
+// handler removes the new file, and the old one stays as it was.
+class EndingSignalTest : public PosixFileReplacementTest,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndingSignalTest, RemovesTheNewFile) {
+  const int signal = GetParam();
   scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old bulletin");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -198,16 +202,18 @@ TEST_F(PosixFileReplacementTest, SigtermRemovesTheNewFile) {
     const std::string bytes = "half a new bulletin";
     file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (!fs::exists(scratch.PathOf("Bbs/Text/" + temporary.substr(5)))) ::_exit(2);
-    ::raise(SIGTERM);
+    ::raise(signal);
     ::_exit(3);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
   EXPECT_EQ(NamesIn("Bbs/Text"), (std::set<std::string>{"LOGON5.ANS"}));
   EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "old bulletin");
 }
+
+INSTANTIATE_TEST_SUITE_P(TermAndHangUp, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
 
 }  // namespace
 }  // namespace lc::test
