@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/loaded_image.h"
+#include "platform/posix_loaded_image.h"
 
 int main() {
   constexpr int kRounds = 20;

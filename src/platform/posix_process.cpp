@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/loaded_image.h"
+#include "platform/posix_loaded_image.h"
 
 namespace lc {
 

@@ -11,7 +11,7 @@ namespace lc {
 // The process's own services on POSIX.
 //  - WriteStandardOutputLine writes with write(2), retried when interrupted
 //    or cut short; a failure (a closed pipe) is dropped.
-//  - LoadedImageCrc walks the program's segments in memory (loaded_image.h).
+//  - LoadedImageCrc walks the program's segments in memory (posix_loaded_image.h).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
 //      SIGTERM, SIGHUP: remove the temporary files (SignalState), restore the

@@ -1,4 +1,4 @@
-#include "platform/loaded_image.h"
+#include "platform/posix_loaded_image.h"
 
 #include <link.h>
 
