@@ -23,12 +23,16 @@ class ElfFile {
 
   const std::string& Bytes() const { return bytes_; }
 
-  // Every offset where `text` occurs.
+  // Every offset where `text` occurs in the read-only PT_LOAD segments (not
+  // in debug data, which may hold a copy).
   std::vector<std::size_t> Find(std::string_view text) const {
     std::vector<std::size_t> found;
-    for (std::size_t at = bytes_.find(text); at != std::string::npos;
-         at = bytes_.find(text, at + 1)) {
-      found.push_back(at);
+    for (const Elf64_Phdr& segment : ReadOnlyLoads()) {
+      const std::size_t end = segment.p_offset + segment.p_filesz;
+      for (std::size_t at = bytes_.find(text, segment.p_offset);
+           at != std::string::npos && at + text.size() <= end; at = bytes_.find(text, at + 1)) {
+        found.push_back(at);
+      }
     }
     return found;
   }
@@ -37,16 +41,9 @@ class ElfFile {
   // address order, without the ELF header, the program headers and the 16
   // bytes at `sealOffset`.
   std::uint32_t CoveredCrc(std::size_t sealOffset) const {
-    std::vector<Elf64_Phdr> loads;
-    for (std::size_t i = 0; i < header_.e_phnum; ++i) {
-      const Elf64_Phdr segment = ProgramHeader(i);
-      if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0) loads.push_back(segment);
-    }
-    std::sort(loads.begin(), loads.end(),
-              [](const Elf64_Phdr& a, const Elf64_Phdr& b) { return a.p_vaddr < b.p_vaddr; });
     const std::size_t headersEnd = header_.e_phoff + header_.e_phnum * sizeof(Elf64_Phdr);
     uLong crc = crc32(0, nullptr, 0);
-    for (const Elf64_Phdr& segment : loads) {
+    for (const Elf64_Phdr& segment : ReadOnlyLoads()) {
       for (std::size_t at = segment.p_offset; at < segment.p_offset + segment.p_filesz; ++at) {
         const bool header = at < sizeof(Elf64_Ehdr) || (at >= header_.e_phoff && at < headersEnd);
         const bool seal = at >= sealOffset && at < sealOffset + 16;
@@ -77,6 +74,18 @@ class ElfFile {
   }
 
  private:
+  // The PT_LOAD segments without PF_W, in address order.
+  std::vector<Elf64_Phdr> ReadOnlyLoads() const {
+    std::vector<Elf64_Phdr> loads;
+    for (std::size_t i = 0; i < header_.e_phnum; ++i) {
+      const Elf64_Phdr segment = ProgramHeader(i);
+      if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0) loads.push_back(segment);
+    }
+    std::sort(loads.begin(), loads.end(),
+              [](const Elf64_Phdr& a, const Elf64_Phdr& b) { return a.p_vaddr < b.p_vaddr; });
+    return loads;
+  }
+
   Elf64_Phdr ProgramHeader(std::size_t index) const {
     Elf64_Phdr entry;
     std::memcpy(&entry, bytes_.data() + header_.e_phoff + index * sizeof entry, sizeof entry);
