@@ -1,12 +1,15 @@
 // Times the start-up check's walk over a loaded image: the CRC-32 of this
 // program's read-only segments as they are mapped, the work the check does
-// at every start.
+// at every start. The whole program is linked in, so that the image is as
+// large as the program's own.
 #include <chrono>
 #include <cstdio>
 
 #include "platform/posix_loaded_image.h"
+#include "run/run_sequence.h"
 
 int main() {
+  [[maybe_unused]] int (*volatile wholeProgram)(lc::ProgramState&) = &lc::RunProgram;
   constexpr int kRounds = 20;
   double best = 1e9;
   bool walked = false;
