@@ -1,10 +1,14 @@
 // The bulletins are replaced whole, as a SysOp's BBS meets it: a directory
-// in place of the .MSG, a symbolic link planted at the .ANS, and bulletin
-// paths that the 79-character cut makes one.
+// in place of the .MSG, a symbolic link planted at the .ANS, a text directory
+// where no new file may be made, and bulletin paths that the 79-character
+// cut makes one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -58,6 +62,32 @@ TEST_F(ReplacedBulletin, ASymbolicLinkAtTheBulletinIsReplacedAndItsTargetUntouch
   const fs::path ans = bbs_.Scratch().PathOf("BBS/TEXT/LOGON5.ANS");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ans))) << "still a link";
   EXPECT_TRUE(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.ANS").starts_with("@!\x1b[2J"));
+}
+
+// A text directory in which the SysOp's user may make no file, but whose
+// bulletins that user may write: they are written in place.
+TEST_F(ReplacedBulletin, WithoutRightsToTheTextDirectoryTheOldFilesAreWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  if (std::system("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  bbs_.Scratch().WriteFile("BBS/TEXT/LOGON5.ANS", kOldAns);
+  bbs_.Scratch().WriteFile("BBS/TEXT/LOGON5.MSG", "the old bulletin\r\n");
+  const std::string own = "chown -R nobody:nogroup '" + bbs_.Root() + "' && chown root:root '" +
+                          bbs_.Scratch().PathOf("BBS/TEXT") + "'";
+  ASSERT_EQ(std::system(own.c_str()), 0);
+  fs::permissions(bbs_.Root(), fs::perms(0755));
+  fs::permissions(bbs_.Scratch().PathOf("BBS/TEXT"), fs::perms(0755));
+  const std::string script = bbs_.Scratch().PathOf("as-nobody");
+  std::ofstream(script) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups '"
+                        << LINECUTTER_BINARY << "'\n";
+  fs::permissions(script, fs::perms(0755));
+  PtySession::Options options = bbs_.RunOptions();
+  options.program = script;
+  PtySession run(options);
+  ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.ANS").starts_with("@!\x1b[2J"));
+  EXPECT_TRUE(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.MSG").starts_with("@!\r\n"));
+  EXPECT_EQ(NamesIn(bbs_.Scratch().PathOf("BBS/TEXT")),
+            (std::set<std::string>{"LOGON5.ANS", "LOGON5.MSG"}));
 }
 
 TEST_F(ReplacedBulletin, NamesCutToOnePathStopBeforeAnythingIsWritten) {
