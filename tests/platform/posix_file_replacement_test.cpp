@@ -156,6 +156,15 @@ TEST_F(PosixFileReplacementTest, RenameReplacesALinkAndTheFileOfAnotherCase) {
   EXPECT_EQ(NamesIn("Bbs/Logs"), (std::set<std::string>{"SysOp.log"}));
 }
 
+// A directory already listed learns the name a rename puts in it.
+TEST_F(PosixFileReplacementTest, ANameRenamedIntoAListedDirectoryIsFoundInAnyCase) {
+  EXPECT_EQ(files.KindOf("Text\\mIXED.aNS"), PathKind::Missing);  // lists Text
+  const std::string temporary = Beside("Text\\Mixed.Ans", "renamed");
+  ASSERT_EQ(files.Rename(temporary, "Text\\Mixed.Ans"), 0);
+  EXPECT_EQ(files.KindOf("Text\\mIXED.aNS"), PathKind::RegularFile);
+  EXPECT_EQ(files.Resolve("Text\\mIXED.aNS"), scratch.PathOf("Bbs/Text/Mixed.Ans"));
+}
+
 TEST_F(PosixFileReplacementTest, RenameOntoADirectoryFails) {
   const std::string temporary = Beside("LCUT.CF");
   EXPECT_EQ(files.Rename(temporary, "LCUT.CFG"), dos_error::kAccessDenied);
