@@ -83,6 +83,14 @@ bool MemoryFileSystem::IsExistingFile(std::string_view path) {
   return Find(path) != nullptr;
 }
 
+bool MemoryFileSystem::IsExistingDirectory(std::string_view) {
+  return false;
+}
+
+std::string MemoryFileSystem::CanonicalPath(std::string_view path) {
+  return std::string(path);
+}
+
 int MemoryFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   if (IsOther(path)) return dos_error::kAccessDenied;
   const auto found = files_.find(path);
@@ -106,10 +114,6 @@ int MemoryFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>&
 PathKind MemoryFileSystem::KindOf(std::string_view path) {
   if (IsOther(path)) return PathKind::Other;
   return Find(path) != nullptr ? PathKind::RegularFile : PathKind::Missing;
-}
-
-std::string MemoryFileSystem::CanonicalPath(std::string_view path) {
-  return std::string(path);
 }
 
 int MemoryFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,

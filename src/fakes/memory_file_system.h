@@ -16,7 +16,7 @@ namespace lc {
 
 // Files held in memory, for tests and fuzzing: names are matched exactly and
 // there are no directories. A missing file is not found (2). A name set by
-// PutOther stands for something that is not a file (a directory): opening,
+// PutOther stands for something that is not a file (a device, say): opening,
 // creating, renaming onto or removing it fails with 5. CanonicalPath gives the
 // name as it stands; CreateBeside makes target + "." + a number, with no
 // mode; Rename moves the bytes, Remove drops them. Reads return at
@@ -38,8 +38,10 @@ class MemoryFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  PathKind KindOf(std::string_view path) override;
+  // There are no directories; a path is its own canonical form.
+  bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;

@@ -6,13 +6,14 @@
 
 namespace lc {
 
-// A process for tests: keeps what went to standard output, counts the
-// handler changes and reports `imageCrc` as its loaded image's CRC (none,
-// an image that cannot be walked, until a test sets one), noting what it
-// was asked to leave out.
+// A process for tests: keeps what went to standard output and standard
+// error, counts the handler changes and reports `imageCrc` as its loaded
+// image's CRC (none, an image that cannot be walked, until a test sets one),
+// noting what it was asked to leave out.
 class ScriptedProcess final : public Process {
  public:
   void WriteStandardOutputLine(std::string_view line) override { standardOutput += line; }
+  void WriteStandardErrorLine(std::string_view line) override { standardError += line; }
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override {
     excluded = exclude;
@@ -23,6 +24,7 @@ class ScriptedProcess final : public Process {
   void RestoreHandlers() override { ++restores; }
 
   std::string standardOutput;
+  std::string standardError;
   int installs = 0;
   int restores = 0;
   std::optional<std::uint32_t> imageCrc;

@@ -83,6 +83,10 @@ bool ReplacingFileSystem::IsExistingFile(std::string_view path) {
   return inner_.IsExistingFile(path);
 }
 
+bool ReplacingFileSystem::IsExistingDirectory(std::string_view path) {
+  return inner_.IsExistingDirectory(path);
+}
+
 int ReplacingFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return inner_.OpenRead(path, file);
 }

@@ -42,6 +42,7 @@ class ReplacingFileSystem final : public FileSystem {
   void Commit(std::string_view target, IoState& io, const IoCheck& check);
 
   bool IsExistingFile(std::string_view path) override;
+  bool IsExistingDirectory(std::string_view path) override;
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;

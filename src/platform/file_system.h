@@ -41,6 +41,8 @@ class FileSystem {
   virtual int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // Creates the file or empties an existing one, open for writing.
   virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  // True when the path names an existing directory (links followed).
+  virtual bool IsExistingDirectory(std::string_view path) = 0;
   virtual PathKind KindOf(std::string_view path) = 0;
   // The path as the operating system finds it: separators converted, names matched without regard
   // to case, made absolute; a last component that does not exist yet is kept as given. For telling

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -86,15 +87,6 @@ bool DirectoryPartExists(const std::string& path) {
   return ::stat(DirectoryOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path.front() == '/') return path;
-  char* here = ::getcwd(nullptr, 0);
-  if (here == nullptr) return path;
-  std::string absolute = Join(here, path.rfind("./", 0) == 0 ? path.substr(2) : path);
-  ::free(here);
-  return absolute;
-}
-
 // Six letters that make a temporary name unlikely to be taken; O_EXCL decides.
 std::string RandomLetters(unsigned counter) {
   timespec now{};
@@ -115,6 +107,20 @@ std::string RandomLetters(unsigned counter) {
 std::string_view CallersDirectory(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/");
   return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
+}
+
+// realpath(3) of `path`, or nullopt when some part of it does not exist.
+std::optional<std::string> RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
+  return std::string(real);
+}
+
+std::string Absolute(std::string path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char working[PATH_MAX];
+  if (::getcwd(working, sizeof working) == nullptr) return path;
+  return Join(working, path);
 }
 
 }  // namespace
@@ -150,6 +156,31 @@ bool PosixFileSystem::IsExistingFile(std::string_view path) {
   return ::stat(Resolve(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool PosixFileSystem::IsExistingDirectory(std::string_view path) {
+  struct stat status {};
+  return ::stat(Resolve(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string PosixFileSystem::CanonicalPath(std::string_view path) {
+  // The system ends a path at its first NUL byte, so the name does too.
+  path = path.substr(0, path.find('\0'));
+  std::string absolute = Absolute(Resolve(path));
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  // A link in the last place of a file's path is what a rename replaces, so
+  // it is not followed; a directory given with its separator is.
+  struct stat status {};
+  const bool lastIsLink = !path.empty() && path.back() != '/' && path.back() != '\\' &&
+                          ::lstat(absolute.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (!lastIsLink) {
+    if (std::optional<std::string> real = RealPath(absolute)) return *real;
+  }
+  // A last component that does not exist yet is kept as given.
+  const std::size_t slash = absolute.rfind('/');
+  std::optional<std::string> directory = RealPath(slash == 0 ? "/" : absolute.substr(0, slash));
+  if (!directory) return absolute;
+  return Join(*directory, std::string_view(absolute).substr(slash + 1));
+}
+
 int PosixFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return Open(path, O_RDONLY, file);
 }
@@ -167,16 +198,6 @@ PathKind PosixFileSystem::KindOf(std::string_view path) {
   struct stat status {};
   if (::stat(Resolve(path).c_str(), &status) != 0) return PathKind::Missing;
   return S_ISREG(status.st_mode) ? PathKind::RegularFile : PathKind::Other;
-}
-
-std::string PosixFileSystem::CanonicalPath(std::string_view path) {
-  // The system ends a path at its first NUL byte, so the name does too.
-  const std::string real = Absolute(Resolve(path.substr(0, path.find('\0'))));
-  char* directory = ::realpath(DirectoryOf(real).c_str(), nullptr);
-  if (directory == nullptr) return real;
-  const std::string canonical = Join(directory, NameOf(real));
-  ::free(directory);
-  return canonical;
 }
 
 int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,

@@ -25,7 +25,7 @@ namespace lc {
 // A path naming anything but a regular file (links followed) is refused with
 // 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
 // waited on) and an existing directory is never truncated. An empty path is
-// not found (2).
+// not found (2); as a directory it is the current one.
 //
 // CreateBeside names the new file "." + the target's name + "." + six random
 // letters, in the target's directory, as the caller spelled that directory;
@@ -33,8 +33,7 @@ namespace lc {
 // (fchmod, so the umask does not cut it) and, running as root, its owner.
 // While it exists its path is noted in `temporaryFiles` (when given), so
 // that a signal that ends the run at once can remove it; a successful Rename
-// or Remove drops the note. CanonicalPath follows links in the directory part
-// but not in the last component, which a Rename replaces.
+// or Remove drops the note.
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/",
@@ -44,8 +43,13 @@ class PosixFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  PathKind KindOf(std::string_view path) override;
+  bool IsExistingDirectory(std::string_view path) override;
+  // Resolve made absolute against the process's working directory, with
+  // symbolic links and "." and ".." taken out as far as the path exists;
+  // cut at a NUL byte. A link in the last place is kept, not followed (a
+  // rename replaces it), unless the path ends with a separator.
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;

@@ -19,9 +19,9 @@ std::atomic<SignalState*> installedSignals{nullptr};
 constexpr int kTerminateExitBase = 128;
 constexpr int kDivideExitCode = 200;
 
-void WriteStandardOutput(const char* bytes, std::size_t length) {
+void WriteAll(int descriptor, const char* bytes, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    const ssize_t written = ::write(descriptor, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes += written;
@@ -132,7 +132,7 @@ void OnDivide(int) {
   RemoveTemporaryFiles();
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
-    WriteStandardOutput(signals->divideReport, signals->divideReportLength);
+    WriteAll(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
   }
   ::_exit(kDivideExitCode);
 }
@@ -158,7 +158,11 @@ PosixProcess::~PosixProcess() {
 }
 
 void PosixProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteStandardOutput(line.data(), line.size());
+  WriteAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+void PosixProcess::WriteStandardErrorLine(std::string_view line) {
+  WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
 std::optional<std::uint32_t> PosixProcess::LoadedImageCrc(const volatile void* exclude,

@@ -13,6 +13,9 @@ class Process {
   virtual ~Process() = default;
   // Writes `line` as it stands (it carries its own CR LF) to standard output.
   virtual void WriteStandardOutputLine(std::string_view line) = 0;
+  // Writes `line` as it stands (it carries its own line end) to standard
+  // error: the notes that tell a SysOp why a run went as it did.
+  virtual void WriteStandardErrorLine(std::string_view line) = 0;
   // CRC-32 (zlib's crc32) of the program's read-only loaded image as mapped in memory: its code and
   // constant data, in address order, without the image's own file and program headers and without
   // the `excludeSize` bytes at `exclude` (the seal itself). nullopt when the image cannot be

@@ -177,8 +177,11 @@ class ReadOnlyFiles final : public FileSystem {
     ++writeOpens;
     return 5;
   }
-  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
+  bool IsExistingDirectory(std::string_view path) override {
+    return inner_.IsExistingDirectory(path);
+  }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
   int CreateBeside(std::string_view, std::string&, std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
     return 5;

@@ -324,7 +324,9 @@ TEST_F(BreakDuringScan, ATerminatingSignalEndsTheRunWithAWholeFrameOnTheScreen) 
     if (c.unread) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     run_->SendSignal(SIGTERM);
     // A terminal that takes nothing does not keep the run from ending.
-    if (c.unread) EXPECT_TRUE(EndsUnread(run_->Pid(), std::chrono::seconds(5)));
+    if (c.unread) {
+      EXPECT_TRUE(EndsUnread(run_->Pid(), std::chrono::seconds(5)));
+    }
     ASSERT_EQ(run_->WaitForExit(), 128 + SIGTERM) << run_->ScreenDump();
     if (c.unread) continue;  // what it still held when the run ended is lost
     // The frame being written when the signal came was finished.

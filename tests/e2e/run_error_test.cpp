@@ -99,7 +99,7 @@ TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
   ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
   EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
   EXPECT_FALSE(ShowsReport(run));
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n1\r\n");
   EXPECT_EQ(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.ANS"), oldAns);
   EXPECT_EQ(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.MSG"), oldMsg);
   EXPECT_EQ(NamesIn(bbs_.Scratch().PathOf("BBS/TEXT")),

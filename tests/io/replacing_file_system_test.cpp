@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fakes/memory_file_system.h"
+#include "io/drive_map.h"
+#include "io/drive_mapped_file_system.h"
 #include "io/process_exit.h"
 #include "io/text_file.h"
 #include "platform/dos_error.h"
@@ -134,6 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
         StepFailure{
             "Rename", {FaultOperation::Rename, "BULLETIN", 1, dos_error::kAccessDenied}, true}),
     [](const ::testing::TestParamInfo<StepFailure>& info) { return info.param.name; });
+
+// Through the drive map, as the phases reach the files: the new file, its
+// rename and the check of the target all land in the drive's directory.
+TEST_F(ReplacingFileSystemTest, ReplacesAFileOnAMappedDrive) {
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map('C', "/srv/c"));
+  // Files in memory are named as the map hands the path on.
+  const std::string onDisk = drives.Resolve("C:\\TEXT\\LOGON5.ANS").value();
+  memory.Put(onDisk, "old");
+  DriveMappedFileSystem mapped(memory, drives);
+  ReplacingFileSystem files(mapped);
+  EXPECT_EQ(mapped.KindOf("C:\\TEXT\\LOGON5.ANS"), PathKind::RegularFile);
+  ASSERT_EQ(WriteWhole(files, "C:\\TEXT\\LOGON5.ANS", "new"), 0);
+  EXPECT_EQ(*memory.Find(onDisk), "old");
+  ASSERT_EQ(files.Commit("C:\\TEXT\\LOGON5.ANS"), 0);
+  EXPECT_EQ(*memory.Find(onDisk), "new");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{onDisk, "BULLETIN.ANS"}));
+}
 
 // The form the phases use: a failed rename ends the run as a guarded
 // operation does, and the unwinding removes the new file.

@@ -22,8 +22,14 @@ namespace lc::test {
 // scratch directory: the current directory is "run/", the root "root/".
 // Nothing exists until a test writes it. The scripted process reports no
 // loaded image until SealProgram.
+//
+// With the real root, absolute paths are the machine's own (as the drive
+// map hands them on).
+enum class Root { Scratch, Real };
+
 struct RunWorld {
-  RunWorld() {
+  explicit RunWorld(Root root = Root::Scratch)
+      : platform{scratch.PathOf("run"), root == Root::Real ? "/" : scratch.PathOf("root")} {
     scratch.MakeDirectory("run");
     scratch.MakeDirectory("root");
   }
@@ -46,7 +52,7 @@ struct RunWorld {
   }
 
   ScratchDirectory scratch;
-  TestPlatform platform{scratch.PathOf("run"), scratch.PathOf("root")};
+  TestPlatform platform;
   ProgramState state{platform.services};
 };
 

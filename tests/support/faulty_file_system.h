@@ -34,12 +34,12 @@ struct Fault {
 // A FileSystem that passes everything to another one except the failures it
 // was told to inject. A failed open or create does not reach the wrapped
 // file system (nothing is created or emptied); a failed read returns no
-// bytes and consumes none; a failed write stores nothing; a failed sync
-// syncs nothing; a failed close still closes the wrapped file; a failed
-// rename moves nothing. Operations are counted per fault from the moment it
-// is added. IsExistingFile, KindOf, CanonicalPath and Remove are passed
-// through untouched. The
-// FaultyFileSystem must outlive the files opened through it.
+// bytes and consumes none; a failed write stores nothing; a failed close
+// still closes the wrapped file. Operations are counted per fault from the
+// moment it is added; a failed sync syncs nothing and a failed rename moves
+// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath and
+// Remove are passed through untouched. The FaultyFileSystem must outlive the files
+// opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -60,8 +60,9 @@ class FaultyFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  PathKind KindOf(std::string_view path) override;
+  bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
