@@ -84,8 +84,12 @@ TEST_F(PosixFileReplacementTest, CanonicalPathNamesOneFileOneWay) {
   }
   // The system ends a name at a NUL byte.
   EXPECT_EQ(files.CanonicalPath(std::string("Logs/SysOp.log\0.MSG", 19)), log);
-  // A link in the last place is what a rename replaces: it is not followed.
+  // A link in the last place is what a rename replaces: it is not followed,
+  // unless the path names a directory by ending with a separator.
   EXPECT_NE(files.CanonicalPath("config"), log);
+  EXPECT_EQ(files.CanonicalPath("config"),
+            fs::canonical(scratch.PathOf("Bbs")).string() + "/config");
+  EXPECT_EQ(files.CanonicalPath("logdir\\"), fs::canonical(scratch.PathOf("Bbs/Logs")).string());
   // A name that does not exist yet is kept as given, made absolute.
   EXPECT_EQ(files.CanonicalPath("Text\\New.Ans"),
             fs::canonical(scratch.PathOf("Bbs/Text")).string() + "/New.Ans");
