@@ -37,4 +37,21 @@ std::string DriveMappedFileSystem::CanonicalPath(std::string_view path) {
   return inner_.CanonicalPath(Mapped(path));
 }
 
+PathKind DriveMappedFileSystem::KindOf(std::string_view path) {
+  return inner_.KindOf(Mapped(path));
+}
+
+int DriveMappedFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                        std::unique_ptr<FileHandle>& file) {
+  return inner_.CreateBeside(Mapped(target), temporaryPath, file);
+}
+
+int DriveMappedFileSystem::Rename(std::string_view from, std::string_view to) {
+  return inner_.Rename(Mapped(from), Mapped(to));
+}
+
+int DriveMappedFileSystem::Remove(std::string_view path) {
+  return inner_.Remove(Mapped(path));
+}
+
 }  // namespace lc

@@ -33,6 +33,13 @@ class DriveMappedFileSystem final : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
+  // The temporary path comes back as the wrapped file services gave it, the
+  // drive already resolved (it then passes through Rename and Remove as it stands).
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
 
  private:
   std::string Mapped(std::string_view path);

@@ -20,6 +20,10 @@ class RecordingHandle final : public FileHandle {
     return inner_->Write(data, size);
   }
   int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+  int Sync() override {
+    files_.Note("sync " + path_);
+    return inner_->Sync();
+  }
   int Close() override {
     files_.Note("close " + path_);
     return inner_->Close();
@@ -43,6 +47,21 @@ int RecordingFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<Fi
 
 int RecordingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return Wrap("create", path, inner_.Create(path, file), file);
+}
+
+int RecordingFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                      std::unique_ptr<FileHandle>& file) {
+  return Wrap("create beside", target, inner_.CreateBeside(target, temporaryPath, file), file);
+}
+
+int RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
+  Note("rename " + std::string(from) + " " + std::string(to));
+  return inner_.Rename(from, to);
+}
+
+int RecordingFileSystem::Remove(std::string_view path) {
+  Note("remove " + std::string(path));
+  return inner_.Remove(path);
 }
 
 int RecordingFileSystem::Wrap(std::string_view what, std::string_view path, int error,

@@ -11,8 +11,9 @@ namespace lc::test {
 
 // A FileSystem that passes everything to another one and notes each
 // operation on a file, in order: "open PATH", "create PATH", "read PATH N"
-// (N the bytes asked for; "read PATH failed E" for a failure), "write PATH"
-// and "close PATH". For telling that two runs use the files the same way.
+// (N the bytes asked for; "read PATH failed E" for a failure), "write PATH",
+// "sync PATH", "close PATH", "create beside PATH", "rename FROM TO" and
+// "remove PATH". For telling that two runs use the files the same way.
 class RecordingFileSystem final : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -24,7 +25,12 @@ class RecordingFileSystem final : public FileSystem {
   bool IsExistingDirectory(std::string_view path) override {
     return inner_.IsExistingDirectory(path);
   }
+  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
