@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bulletin_fixture.h"
-#include "support/expected_bulletin.h"
 #include "platform/dos_error.h"
+#include "support/expected_bulletin.h"
 
 namespace lc::test {
 namespace {
