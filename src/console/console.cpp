@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
@@ -24,6 +25,24 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
+// How many of the first `limit` bytes of `text` come before its first
+// control byte. Eight bytes are passed at a time while none of them is below
+// 14 (the highest control byte is 13), as is the case for nearly all text.
+std::size_t PlainPrefix(const char* text, std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::size_t count = 0;
+  for (; count + 8 <= limit; count += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + count, sizeof word);
+    // Nonzero exactly when a byte is below 14: only such a byte wraps in the
+    // subtraction, and a byte of 0x80 or above is masked by ~word.
+    if (((word - kOnes * kCarriageReturn - kOnes) & ~word & kHighs) != 0) break;
+  }
+  while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
+  return count;
+}
+
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
 // there), and moves the cursor past them. Returns how many it drew.
@@ -32,8 +51,7 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
   const std::size_t room =
       cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
   const std::size_t limit = std::min(text.size(), room);
-  std::size_t count = 0;
-  while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
+  const std::size_t count = PlainPrefix(text.data(), limit);
   if (count == 0) return 0;
   Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + count - 1));
   for (std::size_t k = 0; k < count; ++k) {
@@ -277,6 +295,9 @@ void Console::Present() {
 }
 
 bool Console::FrameDue() {
+  // Nothing is drawn headless, so the clock need not be read there: what is
+  // left goes out before every wait and at the end, as always.
+  if (!terminal_.Attached()) return false;
   return !everSent_ || clock_.Now() - lastSend_ >= kFrame;
 }
 

@@ -30,7 +30,9 @@ namespace lc {
 //  - what is left is always sent before the console waits (ReadLine before
 //    every key, Pause, StartTone), on a break and by CloseConsole.
 // So what a write shows reaches the terminal at most two frames after the
-// write returns, and a burst of writes costs one send a frame.
+// write returns, and a burst of writes costs one send a frame. A headless
+// terminal (Terminal::Attached false) is sent to only before the console
+// waits, on a break and by CloseConsole, and the clock is not read for it.
 //
 // Contract highlights:
 //  - SetWindow ignores a rectangle that is not within the screen or not
@@ -81,7 +83,8 @@ class Console {
   void FillWindow(std::uint8_t character, std::uint8_t attribute);
 
   // Sends what is left unsent when a frame has passed since the last send.
-  // Costs a flag test while everything is sent, and a clock reading else.
+  // Costs a flag test while everything is sent or the terminal is headless,
+  // and a clock reading else.
   void Tick();
 
   // Sends what is left, then restores the terminal (the end of every run);

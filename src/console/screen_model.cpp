@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace lc {
 
@@ -13,6 +15,19 @@ int Height(ScreenRect rect) {
 
 int Width(ScreenRect rect) {
   return rect.right - rect.left + 1;
+}
+
+static_assert(sizeof(Cell) == sizeof(std::uint16_t));
+
+// Gives `count` cells from `at` the value `cell`, four at a time where it
+// can: a cell at a time costs a store each, and a panel scroll blanks a row.
+void FillCells(Cell* at, int count, Cell cell) {
+  std::uint16_t one = 0;
+  std::memcpy(&one, &cell, sizeof one);
+  const std::uint64_t four = std::uint64_t{0x0001000100010001} * one;
+  int k = 0;
+  for (; k + 4 <= count; k += 4) std::memcpy(static_cast<void*>(at + k), &four, sizeof four);
+  for (; k < count; ++k) at[k] = cell;
 }
 
 }  // namespace
@@ -28,7 +43,10 @@ bool ScreenModel::Rotated(int column, int row) const {
 
 int ScreenModel::StoredRow(int column, int row) const {
   if (!Rotated(column, row)) return row;
-  return area_.top + (row - area_.top + shift_) % Height(area_);
+  // row - top and shift_ are both below the height: one subtraction wraps.
+  const int rotated = row - area_.top + shift_;
+  const int height = Height(area_);
+  return area_.top + (rotated >= height ? rotated - height : rotated);
 }
 
 Cell ScreenModel::At(int column, int row) const {
@@ -51,7 +69,7 @@ void ScreenModel::Fill(ScreenRect rect, Cell cell) {
     Settle();
   }
   for (int row = rect.top; row <= rect.bottom; ++row) {
-    std::fill_n(&cells_[CellIndex(rect.left, row)], Width(rect), cell);
+    FillCells(&cells_[CellIndex(rect.left, row)], Width(rect), cell);
   }
 }
 
@@ -61,8 +79,8 @@ void ScreenModel::ScrollUp(ScreenRect rect, Cell blank) {
     area_ = rect;
   }
   // The stored row of the top row, whose content is lost, becomes the bottom row.
-  std::fill_n(&cells_[CellIndex(rect.left, StoredRow(rect.left, rect.top))], Width(rect), blank);
-  shift_ = (shift_ + 1) % Height(rect);
+  FillCells(&cells_[CellIndex(rect.left, StoredRow(rect.left, rect.top))], Width(rect), blank);
+  shift_ = shift_ + 1 == Height(rect) ? 0 : shift_ + 1;
 }
 
 void ScreenModel::Copy(const std::uint8_t* block, std::size_t pairs) {

@@ -151,7 +151,9 @@ bool PosixTerminal::ReadAvailable() {
 }
 
 bool PosixTerminal::TakeBreak() {
-  return signals_.breakPending.exchange(false);
+  // A plain load first: the console asks at every write, and a break is rare.
+  return signals_.breakPending.load(std::memory_order_relaxed) &&
+         signals_.breakPending.exchange(false);
 }
 
 void PosixTerminal::DiscardTypeahead() {

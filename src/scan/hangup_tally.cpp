@@ -29,14 +29,12 @@ void ResetTally(ProgramState& state) {
 
 void RecordHangup(HangupTally& tally, std::string_view name) {
   name = name.substr(0, std::min(name.size(), kNameLimit));
-  TallyEntry* match = nullptr;
-  for (TallyEntry& entry : tally.slots) {
-    if (entry.name == name) match = &entry;
-  }
-  if (match != nullptr) {
-    CountOneMore(*match);
-    match->name.assign(name);
-    return;
+  // The last equal slot is the first one met from the end.
+  for (auto entry = tally.slots.rbegin(); entry != tally.slots.rend(); ++entry) {
+    if (entry->name == name) {
+      CountOneMore(*entry);
+      return;
+    }
   }
   // A 26th different name is dropped: the 25 counted stay as they are.
   if (tally.nameCount >= HangupTally::kSlots) return;
