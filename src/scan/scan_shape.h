@@ -12,9 +12,11 @@ struct ScanShape {
   ScanPath path = ScanPath::Plain;
   unsigned workers = 0;  // threads beside the calling one
   // The fresh bytes of a chunk while the calling thread scans alone, and once
-  // the workers run.
+  // the workers run. One read buffer each: the chunks held then stay within
+  // a processor's own cache, into which the calling thread reads them, and
+  // that read is what the workers wait for.
   std::size_t soloChunkBytes = TextFile::kBufferSize;
-  std::size_t chunkBytes = 2 * TextFile::kBufferSize;
+  std::size_t chunkBytes = TextFile::kBufferSize;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };

@@ -205,5 +205,26 @@ TEST_F(ConsolePacingTest, TheEndSendsWhatIsLeft) {
   EXPECT_EQ(terminal.inner.Restores(), 1);
 }
 
+// Headless nothing is drawn: writes and ticks neither send nor read the
+// clock (a reading would move it on here), and what is left still goes out
+// before a wait and at the end.
+TEST_F(ConsolePacingTest, AHeadlessConsoleSendsOnlyBeforeWaitsAndAtTheEnd) {
+  terminal.inner.SetHeadless();
+  clock.AdvanceOnEveryReading(1ms);
+  for (int line = 0; line < 100; ++line) {
+    console.WriteText("     =[> ");
+    console.WriteLine("hung up on the system!");
+    console.Tick();
+  }
+  clock.AdvanceOnEveryReading(0us);
+  EXPECT_EQ(clock.Now(), 0us) << "the clock was read";
+  EXPECT_TRUE(terminal.sendTimes.empty());
+  console.Pause(1);
+  EXPECT_EQ(terminal.sendTimes.size(), 1u);
+  console.WriteText("x");
+  console.CloseConsole();
+  EXPECT_EQ(terminal.sendTimes.size(), 2u);
+}
+
 }  // namespace
 }  // namespace lc::test

@@ -145,6 +145,33 @@ TEST_F(Writing, OtherControlCodesAreDrawnAsGlyphs) {
   EXPECT_EQ(console.Cursor(), (CursorPosition{9, 1}));
 }
 
+// Long plain stretches are passed several bytes at a time: a control byte
+// acts, and every byte that is none is drawn, wherever in the text it stands.
+TEST_F(Writing, EveryPlaceInALongTextIsTestedForAControlByte) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWX";
+  for (std::size_t at = 0; at < letters.size(); ++at) {
+    console.ClearWindow();
+    // A carriage return at `at`: what follows it is drawn from column 1 on.
+    console.WriteText(letters.substr(0, at) + '\r' + "xy");
+    std::string expected = letters.substr(0, at);
+    expected.resize(std::max<std::size_t>(at, 2), ' ');
+    expected.replace(0, 2, "xy");
+    EXPECT_EQ(Row(1, 1, static_cast<int>(expected.size())), expected) << at;
+    EXPECT_EQ(console.Cursor(), (CursorPosition{3, 1})) << at;
+  }
+  // The bytes around the control bytes' range are drawn in every place.
+  for (const char drawn : {'\x00', '\x0E', '\x80', '\x8D', '\xFF'}) {
+    for (std::size_t at = 0; at < letters.size(); ++at) {
+      console.ClearWindow();
+      std::string text = letters;
+      text[at] = drawn;
+      console.WriteText(text);
+      EXPECT_EQ(Row(1, 1, static_cast<int>(text.size())), text) << at;
+      EXPECT_EQ(console.Cursor(), (CursorPosition{25, 1})) << at;
+    }
+  }
+}
+
 TEST_F(Writing, WritingPastTheRightColumnWrapsAtOnce) {
   console.WriteText(std::string(80, 'x'));
   EXPECT_EQ(console.Cursor(), (CursorPosition{1, 2}));
