@@ -52,7 +52,8 @@ std::size_t StripToEnd(std::string_view text, std::size_t i, char* out, std::siz
 // position, so the bytes before its first code character land where they
 // belong and the rest is overwritten by what follows; the walk then goes on
 // past the code. As nothing written outruns what was read, every store stays
-// within the text's size.
+// within the text's size. The tail after the last whole block is done from
+// the code bits of the text's last 16 bytes.
 std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t limit) {
   std::size_t i = 0;
   std::size_t written = 0;
@@ -72,6 +73,27 @@ std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t l
     const auto kept = static_cast<std::size_t>(std::countr_zero(codes));
     written += kept;
     i += kept + 2;  // the code character and the one after it
+  }
+  if (written < limit && i < text.size() && text.size() >= 16) {
+    // The tail of fewer than 16 bytes, from the text's last 16: its code
+    // bits give the bytes dropped, and the kept ones are stored one by one
+    // without a walk from byte to byte.
+    const std::size_t base = text.size() - 16;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
+    const auto inTail = static_cast<unsigned>((1u << (text.size() - i)) - 1);
+    const unsigned codes =
+        (static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_or_si128(_mm_cmpeq_epi8(block, carets), _mm_cmpeq_epi8(block, controlCs)))) >>
+         (i - base)) &
+        inTail;
+    unsigned dropped = 0;
+    for (unsigned left = codes; left != 0; left &= ~dropped)
+      dropped |= 3u << std::countr_zero(left);
+    const char* tail = text.data() + i;
+    for (unsigned kept = ~dropped & inTail; kept != 0; kept &= kept - 1) {
+      out[written++] = tail[std::countr_zero(kept)];
+    }
+    return std::min(written, limit);
   }
 #endif
   written = limit >= text.size() ? StripToEnd(text, i, out, written)

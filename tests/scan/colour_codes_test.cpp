@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace lc::test {
 namespace {
@@ -34,6 +37,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, StripColourCodesTest,
                                                      "118 -- JOHN SMITH -- Today 1"},
                                            StripCase{"^ space", "space"},
                                            StripCase{"x^^^^y", "xy"}));
+
+// The walk as the codes are defined, a byte at a time.
+std::string StripOneByOne(const std::string& text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' || text[i] == '\x03') {
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// Random texts of every length up to 100, thick with codes (so that codes
+// fall on every place of the 16-byte blocks and of the tail after them),
+// under every kind of limit.
+TEST(StripColourCodesIntoTest, MatchesTheWalkOneByteAtATimeUnderAnyLimit) {
+  std::mt19937 random(13);
+  const std::string alphabet =
+      "^^\x03"
+      "ab-";
+  for (int round = 0; round < 40; ++round) {
+    for (std::size_t length = 0; length <= 100; ++length) {
+      std::string text(length, ' ');
+      for (char& c : text) c = alphabet[random() % alphabet.size()];
+      const std::string expected = StripOneByOne(text);
+      for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{6},
+                                      std::size_t{random() % 101}, std::string::npos}) {
+        std::vector<char> out(text.size() + 1, '\0');
+        const std::size_t written = StripColourCodesInto(text, out.data(), limit);
+        EXPECT_EQ(std::string(out.data(), written), expected.substr(0, limit))
+            << text << " limit " << limit;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lc::test
