@@ -292,17 +292,22 @@ void Console::Present() {
   unsent_ = false;
   lastSend_ = clock_.Now();
   everSent_ = true;
+  ticked_ = false;
 }
 
 bool Console::FrameDue() {
   // Nothing is drawn headless, so the clock need not be read there: what is
   // left goes out before every wait and at the end, as always.
   if (!terminal_.Attached()) return false;
-  return !everSent_ || clock_.Now() - lastSend_ >= kFrame;
+  if (!everSent_) return true;
+  return (ticked_ ? tickTime_ : clock_.Now()) - lastSend_ >= kFrame;
 }
 
 void Console::Tick() {
-  if (unsent_ && FrameDue()) Present();
+  if (!terminal_.Attached()) return;
+  tickTime_ = clock_.Now();
+  ticked_ = true;
+  if (unsent_ && (!everSent_ || tickTime_ - lastSend_ >= kFrame)) Present();
 }
 
 void Console::SendUnsent() {

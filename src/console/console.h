@@ -83,9 +83,15 @@ class Console {
   void FillWindow(std::uint8_t character, std::uint8_t attribute);
 
   // Sends what is left unsent when a frame has passed since the last send.
-  // Costs a flag test while everything is sent or the terminal is headless,
-  // and a clock reading else.
+  // Costs a flag test while the terminal is headless, and a clock reading
+  // else. Work that ticks often may let the writes between two ticks judge
+  // the frame by the last tick's reading instead of reading the clock each:
+  // from a Tick until the next send or EndTicks they do, so a write waits at
+  // most until the next tick, as a change left unsent does anyway.
   void Tick();
+  // The ticks are over (the work that ticked has ended): writes read the
+  // clock again.
+  void EndTicks() { ticked_ = false; }
 
   // Sends what is left, then restores the terminal (the end of every run);
   // the screen stays.
@@ -129,6 +135,9 @@ class Console {
   bool unsent_ = false;
   bool everSent_ = false;
   std::chrono::microseconds lastSend_{0};
+  // The last Tick's reading, which writes take for the time while ticked_.
+  bool ticked_ = false;
+  std::chrono::microseconds tickTime_{0};
 };
 
 }  // namespace lc

@@ -81,8 +81,14 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
     RecordHangup(state.tally, user);
   };
   TextFile log(state.platform.files, state.io);
-  // The console sends what the reports left unsent at the display's pace.
+  // The console sends what the reports left unsent at the display's pace,
+  // the reports taking the time from its ticks, once a buffer, until the
+  // scan ends, also by a stop.
   log.SetRefillHook([&console] { console.Tick(); });
+  struct TicksEnd {
+    Console& console;
+    ~TicksEnd() { console.EndTicks(); }
+  } ticksEnd{console};
   ChunkPipeline pipeline(shape);
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);

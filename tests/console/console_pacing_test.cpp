@@ -205,6 +205,31 @@ TEST_F(ConsolePacingTest, TheEndSendsWhatIsLeft) {
   EXPECT_EQ(terminal.inner.Restores(), 1);
 }
 
+// Work that ticks lets its writes judge the frame by the last tick's time:
+// a write is then sent at the latest by the next tick; after a send, and
+// once the ticks end, writes read the clock again.
+TEST_F(ConsolePacingTest, BetweenTicksWritesTakeTheLastTicksTime) {
+  console.WriteText("abc");
+  console.Tick();
+  clock.Advance(Console::kFrame);
+  console.WriteText("def");
+  EXPECT_FALSE(ShowsModel()) << "judged by the tick before the frame was over";
+  console.Tick();
+  EXPECT_TRUE(ShowsModel());
+  EXPECT_EQ(terminal.sendTimes.back(), Console::kFrame);
+
+  clock.Advance(Console::kFrame);
+  console.WriteText("g");
+  EXPECT_TRUE(ShowsModel()) << "the send ended the tick's time";
+
+  console.Tick();
+  clock.Advance(Console::kFrame);
+  console.EndTicks();
+  console.WriteText("h");
+  EXPECT_TRUE(ShowsModel());
+  EXPECT_EQ(terminal.sendTimes.back(), 3 * Console::kFrame);
+}
+
 // Headless nothing is drawn: writes and ticks neither send nor read the
 // clock (a reading would move it on here), and what is left still goes out
 // before a wait and at the end.
