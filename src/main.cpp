@@ -1,12 +1,19 @@
 #include "io/run_error_stop.h"
-#include "platform/posix_platform.h"
 #include "run/run_sequence.h"
 #include "shared/program_state.h"
 
+#ifdef _WIN32
+#include "platform/win_platform.h"
+using NativePlatform = lc::WinPlatform;
+#else
+#include "platform/posix_platform.h"
+using NativePlatform = lc::PosixPlatform;
+#endif
+
 int main() {
-  // A division by zero is reported from the signal handler, which cannot
-  // build the line itself.
-  lc::PosixPlatform services(lc::RunErrorLine(200, lc::FaultPlace::DivisionByZero));
+  // A division by zero is reported from the signal handler or exception
+  // filter, which cannot build the line itself.
+  NativePlatform services(lc::RunErrorLine(200, lc::FaultPlace::DivisionByZero));
   lc::ProgramState state(services.Services());
   return lc::RunProgram(state);
 }

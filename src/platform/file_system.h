@@ -7,6 +7,9 @@
 
 namespace lc {
 
+// What a path names, symbolic links followed.
+enum class PathKind : std::uint8_t { Missing, RegularFile, Other };
+
 // One open file of the operating system. Every operation returns 0 or an
 // error number of dos_error.h; none throws.
 class FileHandle {

@@ -96,7 +96,7 @@ TEST(ProgramSeal, TheCheckValueOfTheStandardTestString) {
   ScratchDirectory scratch;
   scratch.WriteFile("prog", std::string("123456789") + "LCUTSEAL" + "\x26\x39\xF4\xCB");
   scratch.WriteFile("wrong", std::string("123456788") + "LCUTSEAL" + "\x26\x39\xF4\xCB");
-  PosixFileSystem files(scratch.Root().string());
+  test::NativeFileSystem files(scratch.Root().string());
   EXPECT_TRUE(ProgramSealIntact(files, "prog"));
   EXPECT_FALSE(ProgramSealIntact(files, "wrong"));
 }

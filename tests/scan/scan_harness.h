@@ -11,12 +11,12 @@
 
 #include "console/title_screen.h"
 #include "io/process_exit.h"
-#include "platform/posix_file_system.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
 #include "shared/program_state.h"
 #include "support/faulty_file_system.h"
+#include "support/native_file_system.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
 
@@ -72,7 +72,7 @@ class ScanHarness {
   ScanHarness() = default;
 
   ScratchDirectory scratch;
-  PosixFileSystem disk{scratch.Root().string(), "/"};
+  test::NativeFileSystem disk{scratch.Root().string(), "/"};
   FaultyFileSystem files{disk};
   TestPlatform platform{scratch.Root().string(), "/", &files};
   ProgramState state{platform.services};
