@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kShade = '\xB2';  // ▓
 constexpr std::uint8_t kShadeAttribute = 0x08;
-constexpr std::uint8_t kShadowColour = 8;
+constexpr std::uint8_t kShadowColour = kDarkGrey;
 constexpr char kTopLeft = '\xC9';      // ╔
 constexpr char kTopRight = '\xBB';     // ╗
 constexpr char kBottomLeft = '\xC8';   // ╚
@@ -48,9 +48,9 @@ std::string TopEdge(int width, std::string_view title) {
 
 }  // namespace
 
-void FramedWindow(Console& console, std::uint8_t shadowStyle, std::uint8_t left, std::uint8_t top,
-                  std::uint8_t right, std::uint8_t bottom, std::uint8_t background,
-                  std::uint8_t foreground, std::string_view title) {
+void FramedWindow(Console& console, std::uint8_t shadowStyle, ScreenRect box, ColourPair colours,
+                  std::string_view title) {
+  const auto [left, top, right, bottom] = box;
   // Computed in 8 bits on purpose: a left edge below 3 wraps to a rectangle
   // that SetWindow refuses.
   console.SetWindow(static_cast<std::uint8_t>(left - 2), static_cast<std::uint8_t>(top + 1),
@@ -59,13 +59,13 @@ void FramedWindow(Console& console, std::uint8_t shadowStyle, std::uint8_t left,
     console.FillWindow(kShade, kShadeAttribute);
   } else {
     console.SetForeground(kShadowColour);
-    console.SetBackground(0);
+    console.SetBackground(kBlack);
     console.ClearWindow();
   }
 
   console.SetWindow(left, top, right, bottom);
-  console.SetBackground(background);
-  console.SetForeground(foreground);
+  console.SetBackground(colours.background);
+  console.SetForeground(colours.foreground);
   console.ClearWindow();
 
   const int width = right - left;

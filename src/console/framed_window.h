@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/console.h"
+#include "terminal/screen_cells.h"
 
 namespace lc {
 
-// Draws a box (left, top)-(right, bottom) with a drop shadow two columns left
+// Draws the box (left, top)-(right, bottom) with a drop shadow two columns left
 // and one row below it (▓ in 0x08 when shadowStyle is 1, otherwise spaces in
 // 0x08, which show black), a double-line frame in window columns 1 to
 // w = right - left and the title set into the top edge: "╔", n "═", three
@@ -17,16 +19,15 @@ namespace lc {
 // always stands above the right-hand side. The box's last column stays a
 // blank strip in the box colour.
 //
-// Afterwards the box is the current window, the attribute is foreground on
-// background (blinking for a foreground of 16 or more) and the cursor is at
+// Afterwards the box is the current window, the attribute is the colour pair's
+// foreground on its background (blinking for a foreground of 16 or more) and the cursor is at
 // window column 2, row 2.
 //
 // Meant for left >= 3, bottom <= 24, bottom >= top + 1 and L <= w - 6. Outside
 // those limits it never writes outside the screen and never fails: a longer
 // title is cut to w - 6 characters, and a shadow rectangle off the screen is
 // refused by SetWindow, so the shadow lands in the previous window.
-void FramedWindow(Console& console, std::uint8_t shadowStyle, std::uint8_t left, std::uint8_t top,
-                  std::uint8_t right, std::uint8_t bottom, std::uint8_t background,
-                  std::uint8_t foreground, std::string_view title);
+void FramedWindow(Console& console, std::uint8_t shadowStyle, ScreenRect box, ColourPair colours,
+                  std::string_view title);
 
 }  // namespace lc

@@ -1,5 +1,6 @@
 #include "run/integrity_check.h"
 
+#include "console/colours.h"
 #include "console/framed_window.h"
 #include "run/program_seal.h"
 #include "shared/alerts.h"
@@ -8,7 +9,7 @@ namespace lc {
 
 void CheckProgramIntegrity(ProgramState& state) {
   Console& console = state.console;
-  FramedWindow(console, 1, 20, 8, 60, 12, 4, 15, "VIRUS CHECK");
+  FramedWindow(console, 1, {20, 8, 60, 12}, {kWhite, kRed}, "VIRUS CHECK");
   console.WriteText("Checking for changes in code...");
   if (!ProgramSealIntact(state.platform.files, state.platform.process.ExecutablePath())) {
     AlertBox(console, "Program file has been changed!");

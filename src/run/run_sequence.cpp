@@ -3,6 +3,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "config/bbs_config.h"
 #include "config/program_config.h"
+#include "console/colours.h"
 #include "console/title_screen.h"
 #include "io/process_exit.h"
 #include "run/integrity_check.h"
@@ -76,17 +77,17 @@ void ScanPhase(ProgramState& state) {
 
 void ShowCompletion(Console& console) {
   console.SetWindow(1, 23, 80, 25);
-  console.SetForeground(13);
-  console.SetBackground(0);
+  console.SetForeground(kLightMagenta);
+  console.SetBackground(kBlack);
   console.ClearWindow();
   console.WriteLine();
   console.WriteLine("             Linecutter v1.00 " + std::string(kMakersMark) +
                     " completed successfully.");
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteText(kClosingNoticeFirst);
-  console.SetForeground(11);
+  console.SetForeground(kLightCyan);
   console.WriteText(kClosingNoticeSecond);
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine(kClosingNoticeThird);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "console/colours.h"
 #include "shared/program_state.h"
 
 namespace lc {
@@ -18,8 +19,8 @@ void CountOneMore(TallyEntry& entry) {
 }  // namespace
 
 void ResetTally(ProgramState& state) {
-  state.console.SetForeground(7);
-  state.console.SetBackground(0);
+  state.console.SetForeground(kLightGrey);
+  state.console.SetBackground(kBlack);
   state.console.ClearWindow();
   HangupTally& tally = state.tally;
   tally.nameCount = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/text_file.h"
 #include "scan/hangup_tally.h"
@@ -22,39 +23,39 @@ std::string LogPath(const std::string& directory, int index) {
 }
 
 void WriteProgressLines(Console& console, int index) {
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
   console.WriteText(std::string("  ") + kSquareBullet);
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteText(" [");
-  console.SetForeground(9);
+  console.SetForeground(kLightBlue);
   console.WriteText(" Reading SysOp Log # ");
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteNumber(index);
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteLine(" ]");
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
 }
 
 void ReportHangup(Console& console, std::string_view user) {
-  console.SetForeground(13);
+  console.SetForeground(kLightMagenta);
   console.WriteText("     =[> ");
-  console.SetForeground(11);
+  console.SetForeground(kLightCyan);
   console.WriteText(user);
   console.WriteLine("hung up on the system!");
 }
 
 [[noreturn]] void StopAtMissingLog(Console& console, std::string_view path) {
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine();
   BellTriple(console);
   console.WriteText("     [ ");
-  console.SetForeground(12);
+  console.SetForeground(kLightRed);
   console.WriteText(path);
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteText(" ]");
-  console.SetForeground(9);
+  console.SetForeground(kLightBlue);
   console.WriteLine(" is missing!");
   StopProgram(1);
 }

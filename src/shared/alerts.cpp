@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/colours.h"
 #include "io/process_exit.h"
 
 namespace lc {
@@ -20,7 +21,7 @@ constexpr char kDoubleVertical = '\xBA';
 }  // namespace
 
 void AlertBox(Console& console, std::string_view message) {
-  console.SetBackground(0);
+  console.SetBackground(kBlack);
   console.SetWindow(1, 1, 80, 25);
   console.ClearWindow();
 
@@ -37,8 +38,8 @@ void AlertBox(Console& console, std::string_view message) {
 
   console.ClearWindow();
   console.SetWindow(1, 11, 80, 13);
-  console.SetBackground(4);
-  console.SetForeground(15);
+  console.SetBackground(kRed);
+  console.SetForeground(kWhite);
 
   console.MoveCursor(x, 1);
   console.WriteLine(kDoubleTopLeft + rule + kDoubleTopRight);

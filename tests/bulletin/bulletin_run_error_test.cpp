@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bulletin_fixture.h"
-#include "expected_bulletin.h"
 #include "platform/dos_error.h"
+#include "support/expected_bulletin.h"
 
 namespace lc::test {
 namespace {

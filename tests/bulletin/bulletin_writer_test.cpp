@@ -7,7 +7,7 @@
 
 #include "bulletin/bulletin_lines.h"
 #include "bulletin_fixture.h"
-#include "expected_bulletin.h"
+#include "support/expected_bulletin.h"
 
 namespace lc::test {
 namespace {

@@ -11,18 +11,10 @@
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "support/exit_of.h"
+#include "support/screen_text.h"
 #include "terminal/screen_cells.h"
 
 namespace lc::test {
-
-// The characters of `length` cells from (column, row).
-inline std::string TextAt(const ScreenCells& cells, int column, int row, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    text += static_cast<char>(cells[CellIndex(column + static_cast<int>(i), row)].character);
-  }
-  return text;
-}
 
 // True when every cell of `row` from `column` on is a space in `attribute`.
 inline bool BlankFrom(const ScreenCells& cells, int column, int row, std::uint8_t attribute) {

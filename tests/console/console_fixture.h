@@ -16,6 +16,7 @@
 #include "io/io_state.h"
 #include "io/process_exit.h"
 #include "support/exit_of.h"
+#include "support/screen_text.h"
 
 namespace lc::test {
 
@@ -28,11 +29,7 @@ class ConsoleTest : public ::testing::Test {
 
   // The characters of the cells from (first, row) to (last, row).
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
-    std::string text;
-    for (int column = first; column <= last; ++column) {
-      text += static_cast<char>(console.At(column, row).character);
-    }
-    return text;
+    return RowText(console.Cells(), row, first, last);
   }
 
   // True when every cell from (first, row) to (last, row) has `attribute`.

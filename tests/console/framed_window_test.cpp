@@ -31,7 +31,7 @@ class FramedWindowTest : public ConsoleTest {
 };
 
 TEST_F(FramedWindowTest, TheStartUpCheckBoxCellForCell) {
-  FramedWindow(console, 1, 20, 8, 60, 12, 4, 15, "VIRUS CHECK");
+  FramedWindow(console, 1, {20, 8, 60, 12}, {kWhite, kRed}, "VIRUS CHECK");
 
   ScreenCells expected;
   expected.fill(Cell{' ', 0x07});
@@ -59,7 +59,7 @@ TEST_F(FramedWindowTest, TheStartUpCheckBoxCellForCell) {
 }
 
 TEST_F(FramedWindowTest, TheVisibleShadowIsAnLShapeAndTheLastColumnABlankStrip) {
-  FramedWindow(console, 1, 20, 8, 60, 12, 4, 15, "VIRUS CHECK");
+  FramedWindow(console, 1, {20, 8, 60, 12}, {kWhite, kRed}, "VIRUS CHECK");
   for (int row = 9; row <= 12; ++row) {
     EXPECT_EQ(Row(row, 18, 19), Repeat(2, kShade)) << row;
     EXPECT_TRUE(RowAttribute(row, 18, 19, 0x08));
@@ -77,7 +77,7 @@ TEST_F(FramedWindowTest, AnyShadowStyleButOneGivesAPlainBlackShadow) {
     console.SetForeground(7);
     console.SetBackground(0);
     console.ClearWindow();
-    FramedWindow(console, style, 20, 8, 60, 12, 4, 15, "VIRUS CHECK");
+    FramedWindow(console, style, {20, 8, 60, 12}, {kWhite, kRed}, "VIRUS CHECK");
     for (int row = 9; row <= 12; ++row) {
       EXPECT_EQ(console.At(18, row), (Cell{' ', 0x08})) << int(style);
       EXPECT_EQ(console.At(19, row), (Cell{' ', 0x08})) << int(style);
@@ -115,7 +115,7 @@ TEST_F(FramedWindowTest, TopEdgeForTitlesOfEveryKind) {
   for (const Case& c : cases) {
     console.SetWindow(1, 1, 80, 25);
     console.ClearWindow();
-    FramedWindow(console, 1, 10, 5, c.right, 9, 1, 14, c.title);
+    FramedWindow(console, 1, {10, 5, c.right, 9}, {kYellow, kBlue}, c.title);
     const int w = c.right - 10;
     EXPECT_EQ(Row(5, 10, 10 + w - 1), c.topEdge) << "w " << w << " title " << c.title;
     EXPECT_EQ(console.At(c.right, 5), (Cell{' ', 0x1E})) << "w " << w;
@@ -125,7 +125,7 @@ TEST_F(FramedWindowTest, TopEdgeForTitlesOfEveryKind) {
 }
 
 TEST_F(FramedWindowTest, TwoRowsHighHasNoSidesAndAdjacentEdges) {
-  FramedWindow(console, 1, 10, 5, 30, 6, 2, 15, "OK");
+  FramedWindow(console, 1, {10, 5, 30, 6}, {kWhite, kGreen}, "OK");
   EXPECT_EQ(Row(5, 10, 29),
             kTopLeft + Repeat(6, kHorizontal) + "  OK  " + Repeat(6, kHorizontal) + kTopRight);
   EXPECT_EQ(Row(6, 10, 29), kBottomLeft + Repeat(18, kHorizontal) + kBottomRight);
@@ -138,14 +138,14 @@ TEST_F(FramedWindowTest, TwoRowsHighHasNoSidesAndAdjacentEdges) {
 }
 
 TEST_F(FramedWindowTest, ABlinkingForegroundCarriesOverToLaterText) {
-  FramedWindow(console, 1, 20, 8, 60, 12, 4, 30, "VIRUS CHECK");
+  FramedWindow(console, 1, {20, 8, 60, 12}, {kBlink + kYellow, kRed}, "VIRUS CHECK");
   EXPECT_EQ(console.TextAttribute(), 0xCE);
   EXPECT_EQ(console.At(20, 8), (Cell{0xC9, 0xCE}));
 }
 
 TEST_F(FramedWindowTest, ATitleTooLongForTheFrameStaysInsideTheTopEdge) {
   console.FillWindow('.', 0x07);
-  FramedWindow(console, 1, 10, 5, 30, 9, 1, 15, std::string(300, 'X'));
+  FramedWindow(console, 1, {10, 5, 30, 9}, {kWhite, kBlue}, std::string(300, 'X'));
   EXPECT_EQ(Row(5, 10, 29), kTopLeft + std::string("  ") + std::string(14, 'X') + "  " + kTopRight);
   EXPECT_EQ(console.At(30, 9), (Cell{' ', 0x1F}));  // the box never scrolled
   for (int row = 1; row <= 25; ++row) {
@@ -161,7 +161,7 @@ TEST_F(FramedWindowTest, ATitleTooLongForTheFrameStaysInsideTheTopEdge) {
 
 TEST_F(FramedWindowTest, AShadowOffTheScreenIsRefusedAndLandsInThePreviousWindow) {
   console.SetWindow(70, 20, 80, 25);
-  FramedWindow(console, 1, 2, 3, 30, 8, 4, 15, "T");
+  FramedWindow(console, 1, {2, 3, 30, 8}, {kWhite, kRed}, "T");
   EXPECT_EQ(console.At(75, 22).character, 0xB2);
   EXPECT_EQ(console.At(1, 4), (Cell{' ', 0x07}));
   EXPECT_EQ(console.CurrentWindow(), (ScreenRect{2, 3, 30, 8}));

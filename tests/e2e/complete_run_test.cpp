@@ -11,6 +11,7 @@
 #include "e2e/bulletin_lines.h"
 #include "e2e/scratch_bbs.h"
 #include "e2e/screen_checks.h"
+#include "support/expected_bulletin.h"
 
 namespace lc::test {
 namespace {
@@ -106,22 +107,25 @@ TEST_F(CompleteRun, WritesTheTallyFileAndBothBulletins) {
   bool complete = false;
   const std::vector<std::string> plain = SplitLines(bbs_.Bulletin(".MSG"), &complete);
   EXPECT_TRUE(complete);
-  std::vector<std::string> expected = bulletin::PlainPanelTop();
-  expected.push_back(bulletin::PlainEntry("ALICE", "2"));
-  expected.push_back(bulletin::PlainEntry("BOB", "1"));
-  expected.push_back(bulletin::PlainEntry("CAROL", "1"));
-  for (const std::string& line : bulletin::PlainPanelBottom()) expected.push_back(line);
-  ASSERT_EQ(plain.size(), 9 + expected.size());
+  // From the panel's top (M10 to M14) through the entries to the end.
+  const std::vector<std::string> header = expected::MsgHeader();
+  std::vector<std::string> rows(header.begin() + 9, header.end());
+  for (const TallyPair& pair :
+       std::vector<TallyPair>{{"ALICE", "2"}, {"BOB", "1"}, {"CAROL", "1"}}) {
+    rows.push_back(expected::MsgEntry(pair));
+  }
+  for (const std::string& line : expected::MsgFooter()) rows.push_back(line);
+  ASSERT_EQ(plain.size(), 9 + rows.size());
   EXPECT_EQ(plain[0], "@!");
-  EXPECT_EQ(std::vector<std::string>(plain.begin() + 9, plain.end()), expected);
+  EXPECT_EQ(std::vector<std::string>(plain.begin() + 9, plain.end()), rows);
 
   const std::vector<std::string> ansi = SplitLines(bbs_.Bulletin(".ANS"), &complete);
   EXPECT_TRUE(complete);
   ASSERT_EQ(ansi.size(), 25u + 3 + 8);
   EXPECT_EQ(ansi[0], "@!\x1b[2J");
-  EXPECT_EQ(ansi[25], bulletin::AnsiEntry("ALICE", "2"));
-  EXPECT_EQ(ansi[26], bulletin::AnsiEntry("BOB", "1"));
-  EXPECT_EQ(ansi[27], bulletin::AnsiEntry("CAROL", "1"));
+  EXPECT_EQ(ansi[25], expected::AnsEntry({"ALICE", "2"}));
+  EXPECT_EQ(ansi[26], expected::AnsEntry({"BOB", "1"}));
+  EXPECT_EQ(ansi[27], expected::AnsEntry({"CAROL", "1"}));
   EXPECT_EQ(ansi.back(), "@9");
 }
 
@@ -198,7 +202,7 @@ TEST(SampleBbs, ACompleteRunWritesTheBulletinOfTheSampleLogs) {
   ASSERT_EQ(plain.size(), 14 + pairs.size() / 2 + 5);
   EXPECT_EQ(plain[0], "@!");
   for (std::size_t entry = 0; entry < pairs.size() / 2; ++entry) {
-    EXPECT_EQ(plain[14 + entry], bulletin::PlainEntry(pairs[2 * entry], pairs[2 * entry + 1]));
+    EXPECT_EQ(plain[14 + entry], expected::MsgEntry({pairs[2 * entry], pairs[2 * entry + 1]}));
   }
   EXPECT_EQ(plain.back(), "@9");
   const std::string ansi = bbs.Bulletin(".ANS");

@@ -11,6 +11,7 @@
 
 #include "e2e/bulletin_lines.h"
 #include "e2e/scratch_bbs.h"
+#include "support/expected_bulletin.h"
 
 namespace lc::test {
 namespace {
@@ -64,8 +65,8 @@ TEST_P(NewerRelease, RunsToTheBulletinWithTheBareNamesAndTheirCounts) {
   EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "DJ -- ECHO\r\n1\r\nJOHN SMITH\r\n2\r\n");
   const std::vector<std::string> plain = SplitLines(bbs.Bulletin(".MSG"));
   ASSERT_EQ(plain.size(), 14u + 2 + 5);
-  EXPECT_EQ(plain[14], bulletin::PlainEntry("DJ -- ECHO", "1"));
-  EXPECT_EQ(plain[15], bulletin::PlainEntry("JOHN SMITH", "2"));
+  EXPECT_EQ(plain[14], expected::MsgEntry({"DJ -- ECHO", "1"}));
+  EXPECT_EQ(plain[15], expected::MsgEntry({"JOHN SMITH", "2"}));
   EXPECT_FALSE(bbs.Scratch().Exists("BBS/WRONG/LOGON5.MSG"));
 }
 

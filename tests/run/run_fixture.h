@@ -14,6 +14,7 @@
 #include "run/program_seal.h"
 #include "shared/program_state.h"
 #include "support/scratch_directory.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace lc::test {
@@ -47,11 +48,7 @@ struct RunWorld {
   }
 
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
-    std::string text;
-    for (int column = first; column <= last; ++column) {
-      text += static_cast<char>(state.console.At(column, row).character);
-    }
-    return text;
+    return RowText(state.console.Cells(), row, first, last);
   }
 
   // True when some row of the screen holds `text`.

@@ -13,6 +13,7 @@
 #include "shared/alerts.h"
 #include "support/faulty_file_system.h"
 #include "support/native_file_system.h"
+#include "support/screen_text.h"
 
 namespace lc::test {
 namespace {
@@ -124,11 +125,7 @@ TEST_F(RunProgramTest, AWriteProtectedTallyFileEndsWithTheReportOf150) {
   EXPECT_EQ(faulty.process.standardOutput, expected->standardOutputLine);
   EXPECT_EQ(faulty.process.standardOutput.substr(0, 18), "Runtime error 150 ");
   for (int row = 1; row <= kScreenRows; ++row) {
-    std::string text;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      text += static_cast<char>(run.console.At(column, row).character);
-    }
-    EXPECT_EQ(text.find("Runtime error"), std::string::npos) << row;
+    EXPECT_EQ(RowText(run.console.Cells(), row).find("Runtime error"), std::string::npos) << row;
   }
   EXPECT_FALSE(scratch.Exists("run/BBS/TEXT/LOGON5.ANS"));
 }

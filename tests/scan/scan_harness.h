@@ -18,6 +18,7 @@
 #include "support/faulty_file_system.h"
 #include "support/native_file_system.h"
 #include "support/scratch_directory.h"
+#include "support/screen_text.h"
 #include "support/test_platform.h"
 
 namespace lc::test {
@@ -90,10 +91,8 @@ class ScanHarness {
   std::vector<std::string> PanelRows() const {
     std::vector<std::string> rows;
     for (int row = ProgressPanel.top; row <= ProgressPanel.bottom; ++row) {
-      std::string text;
-      for (int column = ProgressPanel.left; column <= ProgressPanel.right; ++column) {
-        text += static_cast<char>(state.console.At(column, row).character);
-      }
+      std::string text =
+          RowText(state.console.Cells(), row, ProgressPanel.left, ProgressPanel.right);
       text.erase(text.find_last_not_of(' ') + 1);
       rows.push_back(text);
     }
