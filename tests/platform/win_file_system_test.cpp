@@ -10,6 +10,7 @@
 #include "io/text_file.h"
 #include "platform/dos_error.h"
 #include "platform/win_file_handle.h"
+#include "support/file_handle_checks.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {
@@ -170,28 +171,8 @@ TEST_F(WinFileSystemTest, AReadOnlyFileIsNotCreatedOver) {
   ::SetFileAttributesW(Wide("Bbs/readme").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(WinFileSystemTest, HandleReadsWritesSyncsAndSizes) {
-  std::unique_ptr<FileHandle> file;
-  ASSERT_EQ(files.Create("DATA.BIN", file), 0);
-  EXPECT_EQ(WriteText(*file, "0123456789"), 0);
-  EXPECT_EQ(static_cast<WinFileHandle&>(*file).Sync(), 0);
-  std::uint64_t size = 0;
-  EXPECT_EQ(file->Size(size), 0);
-  EXPECT_EQ(size, 10u);
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Close(), dos_error::kFileNotOpen);
-
-  ASSERT_EQ(files.OpenRead("data.bin", file), 0);
-  std::uint8_t buffer[16];
-  std::size_t got = 0;
-  EXPECT_EQ(file->Read(buffer, 4, got), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "0123");
-  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(got, 6u);
-  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(got, 0u) << "end of file";
-  EXPECT_EQ(file->Write(buffer, 1), dos_error::kAccessDenied) << "opened for reading only";
-  EXPECT_EQ(file->Close(), 0);
+TEST_F(WinFileSystemTest, HandleReadsWritesAndSizes) {
+  CheckHandleRoundTrip(files, dos_error::kAccessDenied);
 }
 
 TEST_F(WinFileSystemTest, ANewFileBesideTheTargetReplacesItWhole) {
@@ -203,6 +184,7 @@ TEST_F(WinFileSystemTest, ANewFileBesideTheTargetReplacesItWhole) {
             std::filesystem::path(scratch.PathOf("Bbs")));
   EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "text") << "the target is not touched";
   EXPECT_EQ(WriteText(*file, "whole"), 0);
+  EXPECT_EQ(static_cast<WinFileHandle&>(*file).Sync(), 0);
   EXPECT_EQ(file->Close(), 0);
   EXPECT_EQ(::GetFileAttributesW(std::filesystem::path(temporary).wstring().c_str()) &
                 FILE_ATTRIBUTE_HIDDEN,
