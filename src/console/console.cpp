@@ -1,7 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
@@ -27,7 +27,7 @@ bool IsControl(std::uint8_t character) {
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
 // there), and moves the cursor past them. Returns how many it drew.
-std::size_t DrawRun(ScreenCells& cells, CursorPosition& cursor, std::uint8_t lastColumn,
+std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
       cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
@@ -35,7 +35,7 @@ std::size_t DrawRun(ScreenCells& cells, CursorPosition& cursor, std::uint8_t las
   std::size_t count = 0;
   while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
   if (count == 0) return 0;
-  Cell* cell = &cells[CellIndex(cursor.column, cursor.row)];
+  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + count - 1));
   for (std::size_t k = 0; k < count; ++k) {
     cell[k] = Cell{static_cast<std::uint8_t>(text[k]), attribute};
   }
@@ -47,9 +47,7 @@ std::size_t DrawRun(ScreenCells& cells, CursorPosition& cursor, std::uint8_t las
 }  // namespace
 
 Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io)
-    : terminal_(terminal), speaker_(speaker), clock_(clock), io_(io) {
-  cells_.fill(Cell{' ', 0x07});
-}
+    : terminal_(terminal), speaker_(speaker), clock_(clock), io_(io) {}
 
 void Console::StartConsole() {
   // A terminal cannot be asked for the colour under its cursor, so the model
@@ -72,10 +70,7 @@ void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
 }
 
 void Console::ClearWindow() {
-  const Cell blank{' ', textAttribute_};
-  for (int row = window_.top; row <= window_.bottom; ++row) {
-    std::fill_n(&cells_[CellIndex(window_.left, row)], window_.right - window_.left + 1, blank);
-  }
+  cells_.Fill(window_, Cell{' ', textAttribute_});
   MarkRows(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
   cursor_ = CursorPosition{window_.left, window_.top};
@@ -145,8 +140,10 @@ void Console::WriteLine(std::string_view text) {
 std::string Console::ReadLine(const IoCheck& check) {
   std::string line;
   if (io_.Pending()) return line;
-  Show();
+  Present();
+  CheckBreak();
   for (;;) {
+    SendUnsent();
     const Key key = terminal_.ReadKey();
     CheckBreak();
     switch (key.kind) {
@@ -186,6 +183,7 @@ std::string Console::ReadLine(const IoCheck& check) {
 }
 
 void Console::StartTone(std::uint16_t hertz) {
+  SendUnsent();
   speaker_.StartTone(hertz);
 }
 
@@ -194,23 +192,20 @@ void Console::StopTone() {
 }
 
 void Console::Pause(std::uint16_t milliseconds) {
-  if (milliseconds != 0) clock_.Pause(milliseconds);
+  if (milliseconds == 0) return;
+  SendUnsent();
+  clock_.Pause(milliseconds);
 }
 
 void Console::PutCells(const std::uint8_t* block, std::size_t length) {
-  const std::size_t pairs = std::min<std::size_t>(length / 2, cells_.size());
-  for (std::size_t k = 0; k < pairs; ++k) {
-    cells_[k] = Cell{block[2 * k], block[2 * k + 1]};
-  }
+  const std::size_t pairs = std::min<std::size_t>(length / 2, kScreenColumns * kScreenRows);
+  cells_.Copy(block, pairs);
   if (pairs > 0) MarkRows(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
   Show();
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
-  const Cell cell{character, attribute};
-  for (int row = window_.top; row <= window_.bottom; ++row) {
-    std::fill_n(&cells_[CellIndex(window_.left, row)], window_.right - window_.left + 1, cell);
-  }
+  cells_.Fill(window_, Cell{character, attribute});
   MarkRows(window_.top, window_.bottom);
   Show();
 }
@@ -237,7 +232,7 @@ void Console::Put(std::uint8_t character) {
     default:
       break;
   }
-  cells_[CellIndex(cursor_.column, cursor_.row)] = Cell{character, textAttribute_};
+  *cells_.Run(cursor_.column, cursor_.row, cursor_.column) = Cell{character, textAttribute_};
   dirtyRows_ |= 1u << (cursor_.row - 1);
   if (cursor_.column < window_.right) {
     ++cursor_.column;
@@ -256,29 +251,46 @@ void Console::LineFeed() {
 }
 
 void Console::ScrollWindow() {
-  const int width = window_.right - window_.left + 1;
-  for (int row = window_.top; row < window_.bottom; ++row) {
-    std::memmove(&cells_[CellIndex(window_.left, row)], &cells_[CellIndex(window_.left, row + 1)],
-                 width * sizeof(Cell));
+  cells_.ScrollUp(window_, Cell{' ', textAttribute_});
+  // More scrolls of one rectangle in a row than it has rows leave nothing
+  // to replay that drawing it afresh would not, so they need not be listed.
+  if (scrolls_.empty() || scrolls_.back() != window_) trailingScrolls_ = 0;
+  if (trailingScrolls_ <= window_.bottom - window_.top) {
+    scrolls_.push_back(window_);
+    ++trailingScrolls_;
   }
-  std::fill_n(&cells_[CellIndex(window_.left, window_.bottom)], width, Cell{' ', textAttribute_});
-  scrolls_.push_back(window_);
   MarkRows(window_.top, window_.bottom);
 }
 
 void Console::MarkRows(int top, int bottom) {
-  for (int row = top; row <= bottom; ++row) dirtyRows_ |= 1u << (row - 1);
+  dirtyRows_ |= ((2u << (bottom - 1)) - 1) & ~((1u << (top - 1)) - 1);
 }
 
 void Console::Present() {
-  terminal_.Present(cells_, scrolls_, dirtyRows_, wholeScreenCleared_, cursor_);
+  terminal_.Present(cells_.Cells(), scrolls_, dirtyRows_, wholeScreenCleared_, cursor_);
   scrolls_.clear();
   dirtyRows_ = 0;
   wholeScreenCleared_ = false;
+  unsent_ = false;
+  lastSend_ = clock_.Now();
+  everSent_ = true;
+}
+
+bool Console::FrameDue() {
+  return !everSent_ || clock_.Now() - lastSend_ >= kFrame;
+}
+
+void Console::Tick() {
+  if (unsent_ && FrameDue()) Present();
+}
+
+void Console::SendUnsent() {
+  if (unsent_) Present();
 }
 
 void Console::Show() {
-  Present();
+  unsent_ = true;
+  if (FrameDue()) Present();
   CheckBreak();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/screen_model.h"
 #include "io/io_check.h"
 #include "io/io_state.h"
 #include "platform/clock.h"
@@ -18,8 +20,17 @@ namespace lc {
 // The text console: an 80 x 25 screen model of code page 437 cells with a
 // current window that confines writing, clearing and scrolling, the current
 // attribute and a cursor, line input from the keyboard, the speaker and
-// pauses. The model is the one truth; after every write operation the
-// terminal shows it (Terminal::Present).
+// pauses. The model is the one truth; the terminal shows it
+// (Terminal::Present) at the display's pace:
+//  - a write operation sends what changed when at least a frame (1/60 s)
+//    has passed since the last send, and otherwise leaves it for later;
+//  - Tick, which long work calls often (the log scan once per buffer it
+//    reads), sends what is left once the frame has passed, so no change
+//    stays unsent longer than two frames while work goes on;
+//  - what is left is always sent before the console waits (ReadLine before
+//    every key, Pause, StartTone), on a break and by CloseConsole.
+// So what a write shows reaches the terminal at most two frames after the
+// write returns, and a burst of writes costs one send a frame.
 //
 // Contract highlights:
 //  - SetWindow ignores a rectangle that is not within the screen or not
@@ -33,10 +44,13 @@ namespace lc {
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
 //  - At the end of every write operation and at every key, a pending break
-//    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, shows it
-//    and throws ProcessExit{255}.
+//    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, sends
+//    the screen and throws ProcessExit{255}.
 class Console {
  public:
+  // The display's pace: what changed is sent at most once a frame, 1/60 s.
+  static constexpr std::chrono::microseconds kFrame{16667};
+
   Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io);
 
   // The window becomes the whole screen; the cursor stays; the attribute
@@ -63,12 +77,17 @@ class Console {
   void PutCells(const std::uint8_t* block, std::size_t length);
   void FillWindow(std::uint8_t character, std::uint8_t attribute);
 
-  // Restores the terminal (the end of every run); the screen stays.
+  // Sends what is left unsent when a frame has passed since the last send.
+  // Costs a flag test while everything is sent, and a clock reading else.
+  void Tick();
+
+  // Sends what is left, then restores the terminal (the end of every run);
+  // the screen stays.
   void CloseConsole();
 
   // Observers for the run and for tests.
-  const ScreenCells& Cells() const { return cells_; }
-  Cell At(int column, int row) const { return cells_[CellIndex(column, row)]; }
+  const ScreenCells& Cells() const { return cells_.Cells(); }
+  Cell At(int column, int row) const { return cells_.At(column, row); }
   std::uint8_t TextAttribute() const { return textAttribute_; }
   std::uint8_t StartAttribute() const { return startAttribute_; }
   ScreenRect CurrentWindow() const { return window_; }
@@ -81,14 +100,16 @@ class Console {
   void ScrollWindow();
   void MarkRows(int top, int bottom);
   void Present();  // hands the model and what changed to the terminal
-  void Show();     // Present, then acts on a pending break
+  bool FrameDue();
+  void SendUnsent();  // before the console waits
+  void Show();  // the end of a write: Present when a frame is due, then acts on a pending break
   void CheckBreak();
 
   Terminal& terminal_;
   Speaker& speaker_;
   Clock& clock_;
   IoState& io_;
-  ScreenCells cells_{};
+  ScreenModel cells_;
   ScreenRect window_{1, 1, kScreenColumns, kScreenRows};
   CursorPosition cursor_{1, 1};
   std::uint8_t textAttribute_ = 0x07;
@@ -96,6 +117,11 @@ class Console {
   std::vector<ScreenRect> scrolls_;
   std::uint32_t dirtyRows_ = 0;
   bool wholeScreenCleared_ = false;
+  int trailingScrolls_ = 0;  // scrolls of scrolls_.back() listed last in a row
+  // Pacing: whether a write has not been sent, and the last send.
+  bool unsent_ = false;
+  bool everSent_ = false;
+  std::chrono::microseconds lastSend_{0};
 };
 
 }  // namespace lc

@@ -161,6 +161,7 @@ bool TextFile::Fill() {
     return false;
   }
   length_ = got;
+  if (refillHook_) refillHook_();
   return true;
 }
 

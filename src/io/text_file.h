@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/io_check.h"
@@ -69,6 +71,11 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
+  // `hook` is called each time the input buffer is refilled with bytes from
+  // the file (at most kBufferSize bytes a time), on the reading thread,
+  // before those bytes are used: a chance for long work to keep other things
+  // going. It stays set across opens.
+  void SetRefillHook(std::function<void()> hook) { refillHook_ = std::move(hook); }
 
  private:
   enum class Mode { Closed, Input, Output };
@@ -115,6 +122,7 @@ class TextFile {
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
+  std::function<void()> refillHook_;
   Mode mode_ = Mode::Closed;
   std::vector<std::uint8_t> buffer_;
   // A line read across buffer fills is gathered here.

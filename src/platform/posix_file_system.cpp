@@ -1,6 +1,5 @@
 #include "platform/posix_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +16,6 @@ namespace lc {
 
 namespace {
 
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
-
 std::string Join(const std::string& directory, std::string_view name) {
   std::string joined = directory;
   if (joined.empty() || joined.back() != '/') joined += '/';
@@ -34,33 +23,48 @@ std::string Join(const std::string& directory, std::string_view name) {
   return joined;
 }
 
-// The entry of `directory` that equals `name` without regard to case; the
-// first in byte order when several do.
-std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view name) {
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view candidate(entry->d_name);
-    if (EqualIgnoringCase(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
-  }
-  ::closedir(listing);
-  return best;
+std::string InCase(std::string_view text, char (*convert)(char)) {
+  std::string converted(text);
+  std::transform(converted.begin(), converted.end(), converted.begin(), convert);
+  return converted;
 }
 
-// The component as it is spelled on disk: itself when it exists exactly (a
-// dangling link counts), else the case-insensitive match, else itself so
-// that the open fails with "not found".
-std::string SpellingOnDisk(const std::string& directory, std::string_view component) {
-  if (component == "." || component == "..") return std::string(component);
+char UpperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+enum class Presence { Exists, Missing, Unknown };
+
+// Whether `directory` holds `name` (a dangling link counts); Unknown when
+// the answer is neither (no search permission, not a directory).
+Presence PresenceOf(const std::string& directory, std::string_view name) {
   struct stat status {};
-  if (::fstatat(AT_FDCWD, Join(directory, component).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
-      errno != ENOENT) {
-    return std::string(component);
+  if (::fstatat(AT_FDCWD, Join(directory, name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    return Presence::Exists;
   }
-  return FindIgnoringCase(directory, component).value_or(std::string(component));
+  return errno == ENOENT ? Presence::Missing : Presence::Unknown;
+}
+
+// The component as it is spelled on disk: itself when it exists exactly,
+// else itself in upper case, else in lower case (the spellings DOS programs
+// and Unix tools give most names), else the entry the directory's listing
+// matches without regard to case, else itself so that the open fails with
+// "not found". Only the last step lists the directory, once per run.
+std::string SpellingOnDisk(const std::string& directory, std::string_view component,
+                           DirectoryListings& listings) {
+  if (component == "." || component == "..") return std::string(component);
+  const Presence exact = PresenceOf(directory, component);
+  if (exact != Presence::Missing) return std::string(component);
+  for (const std::string& spelling : {InCase(component, UpperCase), InCase(component, LowerCase)}) {
+    if (spelling != component && PresenceOf(directory, spelling) == Presence::Exists) {
+      return spelling;
+    }
+  }
+  return listings.Find(directory, component).value_or(std::string(component));
 }
 
 bool DirectoryPartExists(const std::string& path) {
@@ -87,7 +91,7 @@ std::string PosixFileSystem::Resolve(std::string_view path) const {
     if (end == std::string::npos) end = text.size();
     if (end > start) {
       const std::string_view component(text.data() + start, end - start);
-      resolved = Join(resolved, SpellingOnDisk(resolved, component));
+      resolved = Join(resolved, SpellingOnDisk(resolved, component, listings_));
     }
     start = end + 1;
   }
@@ -140,6 +144,12 @@ int PosixFileSystem::Open(std::string_view path, int flags,
   const int statusFlags = ::fcntl(descriptor, F_GETFL);
   if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) < 0) {
     return DosErrorFromErrno(errno, FileOperation::Open);
+  }
+  if ((flags & O_CREAT) != 0) {
+    const std::size_t slash = real.rfind('/');
+    if (slash != std::string::npos) {
+      listings_.Added(slash == 0 ? "/" : real.substr(0, slash), real.substr(slash + 1));
+    }
   }
   file = std::move(handle);
   return dos_error::kNone;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/directory_listings.h"
 #include "platform/file_system.h"
 
 namespace lc {
@@ -10,9 +11,13 @@ namespace lc {
 // `currentDirectory`, an absolute one ("\..." or "/...") from
 // `rootDirectory` (the real root unless a test gives its own). "\" and "/"
 // both separate components; a component that does not exist with its exact
-// spelling is matched without regard to case (ASCII letters; the first match
-// in byte order when several do), and creating a file whose name exists in
-// another case replaces that file. errno is mapped to the DOS error numbers
+// spelling is matched without regard to case (ASCII letters): all upper
+// case, then all lower case, are tried first; only then is the directory
+// listed, once per file system object, and the listing kept (the first
+// match in byte order when several do). Files created through this object
+// are added to the listings kept; other changes made while it lives are not
+// seen by a listing. Creating a file whose name exists in another case
+// replaces that file. errno is mapped to the DOS error numbers
 // (errno_mapping.h): ENOENT is 2 when the directory part exists, else 3.
 // A path naming anything but a regular file (links followed) is refused with
 // 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
@@ -35,6 +40,8 @@ class PosixFileSystem final : public FileSystem {
 
   std::string currentDirectory_;
   std::string rootDirectory_;
+  // A cache: resolving a path reads and fills it.
+  mutable DirectoryListings listings_;
 };
 
 }  // namespace lc

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <chrono>
 
 namespace lc {
 
@@ -16,6 +17,11 @@ void SystemClock::Pause(std::uint16_t milliseconds) {
   // An absolute wake-up time makes a sleep cut short by a signal resume where it was.
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
   }
+}
+
+std::chrono::microseconds SystemClock::Now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace lc

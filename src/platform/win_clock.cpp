@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <chrono>
+
 #include "platform/system_clock.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -22,6 +24,11 @@ void SystemClock::Pause(std::uint16_t milliseconds) {
     ::Sleep(milliseconds);
   }
   if (timer != nullptr) ::CloseHandle(timer);
+}
+
+std::chrono::microseconds SystemClock::Now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace lc

@@ -75,6 +75,8 @@ void ScanLogs(ProgramState& state) {
 
   ScanState scan;
   TextFile log(state.platform.files, state.io);
+  // The console sends what the reports left unsent at the display's pace.
+  log.SetRefillHook([&console] { console.Tick(); });
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);
     log.OpenRead(path, Tested);

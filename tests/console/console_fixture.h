@@ -25,7 +25,12 @@ namespace lc::test {
 // the top-left corner.
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() { console.StartConsole(); }
+  ConsoleTest() {
+    // A frame passes between any two readings of the clock, so that every
+    // write is sent; the pacing tests set their own clock.
+    clock.AdvanceOnEveryReading(Console::kFrame);
+    console.StartConsole();
+  }
 
   // The characters of the cells from (first, row) to (last, row).
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {

@@ -121,6 +121,25 @@ TEST_P(TextFileReadTest, ViewsGiveTheLinesOfALongFile) {
   EXPECT_EQ(io.Take(), 0);
 }
 
+// The hook runs once for each refill of the buffer with bytes, in every file
+// opened afterwards, and not for the read that finds the end.
+TEST(TextFileTest, TheRefillHookRunsOncePerBufferRead) {
+  MemoryFileSystem files(1000);
+  files.Put("LOG", std::string(2499, 'x') + "\r");
+  files.Put("SHORT", "abc\r\n");
+  IoState io;
+  TextFile file(files, io);
+  int refills = 0;
+  file.SetRefillHook([&refills] { ++refills; });
+  file.OpenRead("LOG", Tested);
+  EXPECT_EQ(ReadAll(file, io), Lines{Repeat('x', TextFile::kMaxLineLength)});
+  EXPECT_EQ(refills, 3);
+  file.OpenRead("SHORT", Tested);
+  EXPECT_EQ(ReadAll(file, io), Lines{"abc"});
+  EXPECT_EQ(refills, 4);
+  EXPECT_EQ(io.Take(), 0);
+}
+
 TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {
   MemoryFileSystem files;
   files.Put("LOG", "first\r\nsecond\r\n");

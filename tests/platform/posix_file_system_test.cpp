@@ -91,6 +91,26 @@ TEST_F(PosixFileSystemTest, ResolvesSeparatorsAndCase) {
   }
 }
 
+// All upper case and all lower case are tried before the listing, which is
+// read once and kept: a name made by another since it was read is found in
+// those two spellings only, one the program creates in any.
+TEST_F(PosixFileSystemTest, TriesUpperAndLowerCaseBeforeTheListingItKeeps) {
+  ASSERT_EQ(files.Resolve("logs/SYSOP.LOG"), Root() + "/Bbs/Logs/SysOp.log");  // lists Logs
+  scratch.WriteFile("Bbs/Logs/sysop1.log", "");
+  scratch.WriteFile("Bbs/Logs/SYSOP2.LOG", "");
+  scratch.WriteFile("Bbs/Logs/SysOp3.Log", "");
+  EXPECT_EQ(files.Resolve("LOGS/SYSOP1.LOG"), Root() + "/Bbs/Logs/sysop1.log");
+  EXPECT_EQ(files.Resolve("Logs/SysOp2.log"), Root() + "/Bbs/Logs/SYSOP2.LOG");
+  EXPECT_EQ(files.Resolve("LOGS/SYSOP3.LOG"), Root() + "/Bbs/Logs/SYSOP3.LOG");
+  EXPECT_EQ(PosixFileSystem(Root() + "/Bbs", Root()).Resolve("LOGS/SYSOP3.LOG"),
+            Root() + "/Bbs/Logs/SysOp3.Log")
+      << "a new file system object lists afresh";
+
+  EXPECT_EQ(OpenWith(files, Open::Create, "Logs/LcutBull.Ans"), 0);
+  EXPECT_EQ(files.Resolve("LOGS/LCUTBULL.ANS"), Root() + "/Bbs/Logs/LcutBull.Ans");
+  EXPECT_EQ(OpenWith(files, Open::Read, "logs/lcutbull.ANS"), 0);
+}
+
 TEST_F(PosixFileSystemTest, OpensThroughAnySpelling) {
   IoState io;
   TextFile file(files, io);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -261,6 +262,26 @@ TEST(ScanLogsTest, TheSampleBbsLogsTellTheirStory) {
   EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"),
             CrLfLines({"ZEKE THE GEEK", "4", "LADY JAYNE", "1", "DJ -- ECHO", "1", "PIXEL PETE",
                        "1", "DARK KNIGHT", "2"}));
+}
+
+// A slow disk: each read of a buffer takes 20 ms. The hang-up reported from
+// the first buffer is sent while the later buffers are read, with no
+// further write, since the scan gives the console a chance at every buffer.
+TEST(ScanLogsTest, AReportLeftUnsentGoesOutWhileTheLogIsRead) {
+  using namespace std::chrono_literals;
+  ScanHarness harness;
+  FakeClock& clock = harness.platform.clock;
+  clock.AdvanceOnEveryReading(0us);
+  std::vector<std::string> lines = {"Logon node 1", "1 -- JOE", "-= Hung Up =-"};
+  while (lines.size() < 10000) lines.insert(lines.end(), kQuietCall.begin(), kQuietCall.end());
+  harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(lines));
+  harness.files.OnEvery(FaultOperation::Read, [&clock] { clock.Advance(20ms); });
+  harness.UseLogs("LOGS/", 0);
+
+  EXPECT_EQ(harness.Run(), -1);
+
+  EXPECT_EQ(harness.PanelRows(), PanelOf(1, {"     =[> JOEhung up on the system!"}));
+  EXPECT_EQ(harness.platform.terminal.Shown(), harness.state.console.Cells());
 }
 
 }  // namespace

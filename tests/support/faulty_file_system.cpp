@@ -55,7 +55,14 @@ void FaultyFileSystem::Add(Fault fault) {
   faults_.push_back({std::move(fault), 0});
 }
 
+void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action) {
+  actions_.emplace_back(operation, std::move(action));
+}
+
 int FaultyFileSystem::Check(FaultOperation operation, std::string_view path) {
+  for (const auto& [when, action] : actions_) {
+    if (when == operation) action();
+  }
   int error = 0;
   for (Armed& armed : faults_) {
     if (armed.fault.operation != operation || !ContainsIgnoringCase(path, armed.fault.pathPart)) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -43,6 +45,9 @@ class FaultyFileSystem final : public FileSystem {
   ~FaultyFileSystem() override;
 
   void Add(Fault fault);
+  // `action` runs at every operation of that kind (a slow disk, say), before
+  // any failure is injected.
+  void OnEvery(FaultOperation operation, std::function<void()> action);
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 
@@ -64,6 +69,7 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& inner_;
   std::vector<Armed> faults_;
+  std::vector<std::pair<FaultOperation, std::function<void()>>> actions_;
   int injected_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "fakes/fake_clock.h"
 #include "fakes/scripted_process.h"
 #include "fakes/scripted_speaker.h"
@@ -15,14 +16,17 @@ namespace lc::test {
 // Scripted platform services for one test: the real file services rooted in
 // a test's own directories (or a replacement file system), a scripted
 // terminal, speaker and process, and a fake clock. Speaker and clock share
-// one sound log.
+// one sound log. A frame passes between any two readings of the clock, so
+// that the console sends every write (the pacing has tests of its own).
 struct TestPlatform {
   explicit TestPlatform(std::string currentDirectory = ".", std::string rootDirectory = "/",
                         FileSystem* replacementFiles = nullptr, std::string executablePath = {})
       : disk(std::move(currentDirectory), std::move(rootDirectory)),
         process(std::move(executablePath)),
         services{replacementFiles != nullptr ? *replacementFiles : disk, terminal, speaker, clock,
-                 process} {}
+                 process} {
+    clock.AdvanceOnEveryReading(Console::kFrame);
+  }
 
   SoundLog sounds;
   test::NativeFileSystem disk;

@@ -173,6 +173,8 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
 // A console drawing on `terminal`, started and cleared as a run starts.
 struct ConsoleOn {
   explicit ConsoleOn(Terminal& terminal) : console(terminal, speaker, clock, io) {
+    // Every write is sent: a frame passes between any two readings of the clock.
+    clock.AdvanceOnEveryReading(Console::kFrame);
     console.StartConsole();
     console.ClearWindow();
   }

@@ -1,0 +1,94 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lc {
+
+namespace {
+
+int Height(ScreenRect rect) {
+  return rect.bottom - rect.top + 1;
+}
+
+int Width(ScreenRect rect) {
+  return rect.right - rect.left + 1;
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel() {
+  cells_.fill(Cell{' ', 0x07});
+}
+
+bool ScreenModel::Rotated(int column, int row) const {
+  return shift_ != 0 && row >= area_.top && row <= area_.bottom && column >= area_.left &&
+         column <= area_.right;
+}
+
+int ScreenModel::StoredRow(int column, int row) const {
+  if (!Rotated(column, row)) return row;
+  return area_.top + (row - area_.top + shift_) % Height(area_);
+}
+
+Cell ScreenModel::At(int column, int row) const {
+  return cells_[CellIndex(column, StoredRow(column, row))];
+}
+
+Cell* ScreenModel::Run(int column, int row, int right) {
+  // A run that reaches both into the area and out of it has no one stored row.
+  const bool inside = column >= area_.left && right <= area_.right;
+  const bool outside = right < area_.left || column > area_.right;
+  if (shift_ != 0 && row >= area_.top && row <= area_.bottom && !inside && !outside) Settle();
+  return &cells_[CellIndex(column, StoredRow(column, row))];
+}
+
+void ScreenModel::Fill(ScreenRect rect, Cell cell) {
+  // Filling the whole area leaves its rows alike, so their order no longer matters.
+  if (rect == area_) {
+    shift_ = 0;
+  } else {
+    Settle();
+  }
+  for (int row = rect.top; row <= rect.bottom; ++row) {
+    std::fill_n(&cells_[CellIndex(rect.left, row)], Width(rect), cell);
+  }
+}
+
+void ScreenModel::ScrollUp(ScreenRect rect, Cell blank) {
+  if (rect != area_) {
+    Settle();
+    area_ = rect;
+  }
+  // The stored row of the top row, whose content is lost, becomes the bottom row.
+  std::fill_n(&cells_[CellIndex(rect.left, StoredRow(rect.left, rect.top))], Width(rect), blank);
+  shift_ = (shift_ + 1) % Height(rect);
+}
+
+void ScreenModel::Copy(const std::uint8_t* block, std::size_t pairs) {
+  Settle();
+  pairs = std::min(pairs, cells_.size());
+  for (std::size_t k = 0; k < pairs; ++k) cells_[k] = Cell{block[2 * k], block[2 * k + 1]};
+}
+
+const ScreenCells& ScreenModel::Cells() const {
+  Settle();
+  return cells_;
+}
+
+void ScreenModel::Settle() const {
+  if (shift_ == 0) return;
+  const int height = Height(area_);
+  const int width = Width(area_);
+  std::array<Cell, kScreenColumns * kScreenRows> ordered;
+  for (int k = 0; k < height; ++k) {
+    const int stored = area_.top + (k + shift_) % height;
+    std::copy_n(&cells_[CellIndex(area_.left, stored)], width, &ordered[k * width]);
+  }
+  for (int k = 0; k < height; ++k) {
+    std::copy_n(&ordered[k * width], width, &cells_[CellIndex(area_.left, area_.top + k)]);
+  }
+  shift_ = 0;
+}
+
+}  // namespace lc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "terminal/screen_cells.h"
+
+namespace lc {
+
+// The console's 80 x 25 cells, kept so that scrolling a rectangle up by a
+// row moves no cell. The rows of one rectangle, the scroll area, may be
+// stored in rotated order: a scroll turns the rotation on by one and writes
+// only the row that comes in at the bottom. Every read sees each cell in
+// its place (At, and Cells, which puts the rows back in order first, a
+// matter of a microsecond that the console pays once a frame).
+//
+// Cells outside the rectangle written, filled or scrolled never change.
+class ScreenModel {
+ public:
+  ScreenModel();
+
+  // Cell (column, row), both 1-based.
+  Cell At(int column, int row) const;
+  // The cells `column` to `right` of `row`, stored one after another, to be
+  // written.
+  Cell* Run(int column, int row, int right);
+  // Gives every cell of `rect` the value `cell`.
+  void Fill(ScreenRect rect, Cell cell);
+  // Moves the rows of `rect` up by one: its top row's content is lost and
+  // its bottom row becomes `blank`.
+  void ScrollUp(ScreenRect rect, Cell blank);
+  // Copies `pairs` (character, attribute) pairs onto the screen from row 1,
+  // column 1 (at most the whole screen).
+  void Copy(const std::uint8_t* block, std::size_t pairs);
+  // The whole screen, row after row.
+  const ScreenCells& Cells() const;
+
+ private:
+  bool Rotated(int column, int row) const;
+  int StoredRow(int column, int row) const;
+  // Stores the scroll area's rows in order again.
+  void Settle() const;
+
+  // Settling reorders rows without changing what any read sees, so the
+  // observers may do it.
+  mutable ScreenCells cells_;
+  mutable ScreenRect area_{1, 1, kScreenColumns, kScreenRows};
+  // Row area_.top + k of the screen is stored in row area_.top + (k + shift_)
+  // mod the area's height.
+  mutable int shift_ = 0;
+};
+
+}  // namespace lc
