@@ -1,5 +1,8 @@
+#include <string>
+#include <vector>
+
 #include "io/run_error_stop.h"
-#include "run/run_sequence.h"
+#include "run/command_line.h"
 #include "shared/program_state.h"
 
 #ifdef _WIN32
@@ -10,10 +13,10 @@ using NativePlatform = lc::WinPlatform;
 using NativePlatform = lc::PosixPlatform;
 #endif
 
-int main() {
+int main(int argc, char** argv) {
   // A division by zero is reported from the signal handler or exception
   // filter, which cannot build the line itself.
   NativePlatform services(lc::RunErrorLine(200, lc::FaultPlace::DivisionByZero));
   lc::ProgramState state(services.Services());
-  return lc::RunProgram(state);
+  return lc::RunCommandLine(std::vector<std::string>(argv, argv + argc), state);
 }

@@ -4,9 +4,11 @@
 //
 //   make_renegade_dat OUTPUT --text DIR --log DIR --older N [--size BYTES]
 //
-// The size defaults to 7031 (the older layout); 11392 or more gives the newer
-// layout. Bad arguments, or fields that would overlap or not fit in the file,
-// print the usage line and exit with 2; a failed write exits with 1.
+// Each DIR is written as given, so a record can name its directories as a
+// real BBS does, on its DOS drive (--log 'C:\RENEGADE\LOGS\'). The size
+// defaults to 7031 (the older layout); 11392 or more gives the newer layout.
+// Bad arguments, or fields that would overlap or not fit in the file, print
+// the usage line and exit with 2; a failed write exits with 1.
 
 #include <charconv>
 #include <cstdint>

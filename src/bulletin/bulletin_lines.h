@@ -42,7 +42,8 @@ inline constexpr std::string_view kAnsEntryRight =
     "\x1B[1;37m\xDB\x1B[47m      \x1B[30m\xB3 \xDB\x1B[40m";
 inline constexpr std::string_view kMsgEntryRight = " \xDB      \xB3 \xDB";
 
-// The name fills this many columns before pad blanks are no longer added.
+// The columns that name and count text share (less one for the count's
+// first digit) before pad blanks are no longer added.
 inline constexpr int kNameField = 30;
 
 // " time.  " for the count text "1" exactly, " times. " for every other

@@ -33,8 +33,7 @@ void WriteEntry(TextFile& tally, TextFile& ans, TextFile& msg) {
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);
   std::string current = tally.ReadLine(readTally);
-  // A line holds at most 255 characters, so the difference fits.
-  const auto padCount = static_cast<std::int16_t>(kNameField - static_cast<int>(current.size()));
+  const auto nameLength = static_cast<int>(current.size());
   ans.Write(kAnsEntryLeft, writeAns);
   msg.Write(kMsgEntryLeft, writeMsg);
   ans.Write(" " + current, writeAns);
@@ -43,6 +42,11 @@ void WriteEntry(TextFile& tally, TextFile& ans, TextFile& msg) {
   // At the end of the file this reads "", the count of a name without one.
   current = tally.ReadLine(readTally);
   const std::string suffix(PluralSuffix(current));
+  // Each digit past the first takes a column of the padding, so the frame
+  // stays in its column whenever name and count fit. A line holds at most
+  // 255 characters, so the count fits.
+  const auto padCount =
+      static_cast<std::int16_t>(kNameField - nameLength - (static_cast<int>(current.size()) - 1));
   ans.Write(std::string(kAnsCountLead) + current + std::string(kAnsCountTrail) + suffix, writeAns);
   msg.Write(std::string(kMsgCountLead) + current + suffix, writeMsg);
   for (std::int16_t pad = 0; pad < padCount; ++pad) {

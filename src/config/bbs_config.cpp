@@ -52,6 +52,20 @@ constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
   StopProgram(1);
 }
 
+// The record's directories name the BBS's drive as the BBS sees it; where
+// RENEGADE.DAT was found tells where that drive lies here.
+void InferDrives(ProgramState& state) {
+  const std::string bbsDirectory = state.platform.files.CanonicalPath(state.settings.bbsDirectory);
+  state.drives.Infer(bbsDirectory, state.bbsPaths.textDirectory);
+  std::string_view logDirectories = state.bbsPaths.logDirectory;
+  for (;;) {
+    const std::size_t end = logDirectories.find(';');
+    state.drives.Infer(bbsDirectory, logDirectories.substr(0, end));
+    if (end == std::string_view::npos) break;
+    logDirectories.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 void LoadBbsPaths(ProgramState& state) {
@@ -60,12 +74,15 @@ void LoadBbsPaths(ProgramState& state) {
   RecordFile file(state.platform.files, state.io);
   std::vector<std::uint8_t> record;
   file.OpenRead(CutFileName(path));
-  const BbsRecordLayout& layout = BbsRecordLayoutFor(file.SizeInBytes());
+  const std::uint64_t fileSize = file.SizeInBytes();
+  const BbsRecordLayout& layout = BbsRecordLayoutFor(fileSize);
   file.ReadRecord(layout.recordSize, record);
   file.Close();
   if (TakeIoError(state.io) != 0) StopOnMissingBbsFile(state);
 
+  state.bbsFileSize = fileSize;
   state.bbsPaths = DecodeBbsRecord(record, layout);
+  InferDrives(state);
   std::string bulletinPath = state.bbsPaths.textDirectory + state.settings.bulletinName;
   if (bulletinPath.size() > kStringLimit) bulletinPath.resize(kStringLimit);
   state.settings.bulletinName = std::move(bulletinPath);

@@ -13,8 +13,11 @@ namespace lc {
 // shorter than its record, an error already pending from before) clears the
 // current window, sounds the siren, writes the blinking message on row 11
 // from column 10 (guarded), leaves the cursor at the start of row 23 and
-// stops with exit code 1. Otherwise fills BbsPaths and puts the text
-// directory in front of bulletinName (cut to 255 characters).
+// stops with exit code 1. Otherwise fills BbsPaths, keeps the file's size
+// in bbsFileSize, puts the text directory in front of bulletinName (cut to
+// 255 characters) and infers the drives of the text directory and of each
+// entry of the log directory that the command line left unmapped, from the
+// BBS directory made absolute (DriveMap::Infer).
 void LoadBbsPaths(ProgramState& state);
 
 // Sets the proceed flag when SYSOP.LOG is found in the current directory or

@@ -74,7 +74,7 @@ void Console::ClearWindow() {
   MarkRows(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
   cursor_ = CursorPosition{window_.left, window_.top};
-  Show();
+  SendAtPace();  // not a write operation: a break waits for the next one
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -201,13 +201,13 @@ void Console::PutCells(const std::uint8_t* block, std::size_t length) {
   const std::size_t pairs = std::min<std::size_t>(length / 2, kScreenColumns * kScreenRows);
   cells_.Copy(block, pairs);
   if (pairs > 0) MarkRows(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
-  Show();
+  SendAtPace();
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
   cells_.Fill(window_, Cell{character, attribute});
   MarkRows(window_.top, window_.bottom);
-  Show();
+  SendAtPace();
 }
 
 void Console::CloseConsole() {
@@ -288,9 +288,13 @@ void Console::SendUnsent() {
   if (unsent_) Present();
 }
 
-void Console::Show() {
+void Console::SendAtPace() {
   unsent_ = true;
   if (FrameDue()) Present();
+}
+
+void Console::Show() {
+  SendAtPace();
   CheckBreak();
 }
 

@@ -43,9 +43,12 @@ namespace lc {
 //    is still acted on at the end of a skipped write.
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
-//  - At the end of every write operation and at every key, a pending break
+//  - At the end of every write operation (WriteText, WriteNumber, WriteLine)
+//    and at every key ReadLine takes, and nowhere else, a pending break
 //    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, sends
-//    the screen and throws ProcessExit{255}.
+//    the screen and throws ProcessExit{255}. ClearWindow, PutCells and
+//    FillWindow send at the same pace but leave a break pending for the next
+//    write.
 class Console {
  public:
   // The display's pace: what changed is sent at most once a frame, 1/60 s.
@@ -102,7 +105,8 @@ class Console {
   void Present();  // hands the model and what changed to the terminal
   bool FrameDue();
   void SendUnsent();  // before the console waits
-  void Show();  // the end of a write: Present when a frame is due, then acts on a pending break
+  void SendAtPace();  // Present when a frame is due, else marks the change unsent
+  void Show();        // the end of a write: SendAtPace, then acts on a pending break
   void CheckBreak();
 
   Terminal& terminal_;

@@ -66,6 +66,14 @@ bool MemoryFileSystem::IsExistingFile(std::string_view path) {
   return Find(path) != nullptr;
 }
 
+bool MemoryFileSystem::IsExistingDirectory(std::string_view) {
+  return false;
+}
+
+std::string MemoryFileSystem::CanonicalPath(std::string_view path) {
+  return std::string(path);
+}
+
 int MemoryFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   const auto found = files_.find(path);
   if (found == files_.end()) return dos_error::kFileNotFound;

@@ -29,6 +29,9 @@ class MemoryFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  // There are no directories; a path is its own canonical form.
+  bool IsExistingDirectory(std::string_view path) override;
+  std::string CanonicalPath(std::string_view path) override;
 
  private:
   std::map<std::string, std::string, std::less<>> files_;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace lc {
@@ -38,6 +39,13 @@ class FileSystem {
   virtual int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // Creates the file or empties an existing one, open for writing.
   virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  // True when the path names an existing directory (links followed).
+  virtual bool IsExistingDirectory(std::string_view path) = 0;
+  // The path as the operating system finds it: separators converted, names matched without regard
+  // to case, made absolute; a last component that does not exist yet is kept as given. For telling
+  // whether two paths name one file. Never fails (an unresolvable path comes back as given, made
+  // absolute).
+  virtual std::string CanonicalPath(std::string_view path) = 0;
 };
 
 }  // namespace lc

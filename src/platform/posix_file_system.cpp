@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/dos_error.h"
@@ -75,6 +77,20 @@ bool DirectoryPartExists(const std::string& path) {
   return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// realpath(3) of `path`, or nullopt when some part of it does not exist.
+std::optional<std::string> RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
+  return std::string(real);
+}
+
+std::string Absolute(std::string path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char working[PATH_MAX];
+  if (::getcwd(working, sizeof working) == nullptr) return path;
+  return Join(working, path);
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory)
@@ -103,6 +119,22 @@ bool PosixFileSystem::IsExistingFile(std::string_view path) {
   if (path.empty()) return false;
   struct stat status {};
   return ::stat(Resolve(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool PosixFileSystem::IsExistingDirectory(std::string_view path) {
+  struct stat status {};
+  return ::stat(Resolve(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string PosixFileSystem::CanonicalPath(std::string_view path) {
+  std::string absolute = Absolute(Resolve(path));
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  if (std::optional<std::string> real = RealPath(absolute)) return *real;
+  // A last component that does not exist yet is kept as given.
+  const std::size_t slash = absolute.rfind('/');
+  std::optional<std::string> directory = RealPath(slash == 0 ? "/" : absolute.substr(0, slash));
+  if (!directory) return absolute;
+  return Join(*directory, std::string_view(absolute).substr(slash + 1));
 }
 
 int PosixFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {

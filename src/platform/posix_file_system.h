@@ -22,7 +22,7 @@ namespace lc {
 // A path naming anything but a regular file (links followed) is refused with
 // 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
 // waited on) and an existing directory is never truncated. An empty path is
-// not found (2).
+// not found (2); as a directory it is the current one.
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/");
@@ -31,6 +31,10 @@ class PosixFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  bool IsExistingDirectory(std::string_view path) override;
+  // Resolve made absolute against the process's working directory, with
+  // symbolic links and "." and ".." taken out as far as the path exists.
+  std::string CanonicalPath(std::string_view path) override;
 
   // The POSIX path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;

@@ -5,6 +5,7 @@
 #include "platform/posix_speaker.h"
 #include "platform/posix_terminal.h"
 #include "platform/signal_state.h"
+#include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 
 namespace lc {
@@ -28,8 +29,15 @@ struct PosixPlatform::Parts {
   Platform services;
 };
 
+// The standard streams are made safe before the parts open anything (the
+// signal state's pipe is the first).
+std::unique_ptr<PosixPlatform::Parts> PosixPlatform::MakeParts(std::string divideReport) {
+  PrepareStandardStreams();
+  return std::make_unique<Parts>(std::move(divideReport));
+}
+
 PosixPlatform::PosixPlatform(std::string divideReport)
-    : parts_(std::make_unique<Parts>(std::move(divideReport))) {}
+    : parts_(MakeParts(std::move(divideReport))) {}
 
 PosixPlatform::~PosixPlatform() = default;
 

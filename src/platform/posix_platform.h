@@ -11,7 +11,8 @@ namespace lc {
 // terminal /dev/tty (headless when there is none), the speaker, the system
 // clock and the process with its signal handling. `divideReport` is the line
 // (with its CR LF) that a division by zero writes to standard output before
-// the process ends with exit code 200.
+// the process ends with exit code 200. Built first thing in the program: it
+// begins by making the standard streams safe (PrepareStandardStreams).
 class PosixPlatform {
  public:
   explicit PosixPlatform(std::string divideReport);
@@ -23,6 +24,7 @@ class PosixPlatform {
 
  private:
   struct Parts;
+  static std::unique_ptr<Parts> MakeParts(std::string divideReport);
   std::unique_ptr<Parts> parts_;
 };
 

@@ -18,9 +18,9 @@ std::atomic<SignalState*> installedSignals{nullptr};
 constexpr int kTerminateExitBase = 128;
 constexpr int kDivideExitCode = 200;
 
-void WriteStandardOutput(const char* bytes, std::size_t length) {
+void WriteAll(int descriptor, const char* bytes, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
+    const ssize_t written = ::write(descriptor, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes += written;
@@ -42,6 +42,8 @@ void RestoreTerminal() {
 void OnInterrupt(int) {
   if (SignalState* signals = installedSignals) {
     signals->breakPending.store(true);
+    // Typed at the terminal, the interrupt key may have thrown away output.
+    signals->viewLost.store(true);
     signals->Wake();
   }
 }
@@ -53,27 +55,43 @@ void OnResize(int) {
   }
 }
 
+// After a stop, or a stop that did not happen: the terminal takes its modes
+// again and draws the screen afresh at its next use.
+void MarkResumed(SignalState& signals) {
+  signals.resumed.store(true);
+  signals.viewLost.store(true);
+  signals.Wake();
+}
+
 void OnContinue(int) {
-  if (SignalState* signals = installedSignals) {
-    signals->resumed.store(true);
-    signals->Wake();
-  }
+  if (SignalState* signals = installedSignals) MarkResumed(*signals);
 }
 
 void OnTerminalStop(int);
+
+void OnTerminate(int signal);
 
 void InstallAction(int signal, void (*handler)(int), struct sigaction* previous) {
   struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // A terminating signal interrupts a terminal write that blocks, so that a
+  // frame held up by a terminal nobody reads cannot keep the run alive.
+  action.sa_flags = handler == OnTerminate ? 0 : SA_RESTART;
   ::sigaction(signal, &action, previous);
 }
 
 void OnTerminalStop(int) {
+  SignalState* signals = installedSignals;
+  if (signals == nullptr) return;
   const int savedErrno = errno;
-  RestoreTerminal();
-  // Stop as the default action would, and take the signal over again on resume.
+  const bool modesWereApplied = signals->modesApplied.load();
+  signals->RestoreTerminal();
+  // Stop as the default action would, and take the signal over again on
+  // resume. Where no job control can stop the program (its process group is
+  // orphaned, as when it leads its own session) the kernel discards the
+  // stop and this returns at once; either way the run goes on in its own
+  // modes, taken again here so that no key meets the terminal's own.
   SetDefaultAction(SIGTSTP);
   ::raise(SIGTSTP);
   sigset_t stop;
@@ -81,12 +99,18 @@ void OnTerminalStop(int) {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   InstallAction(SIGTSTP, OnTerminalStop, nullptr);
+  if (modesWereApplied) signals->ReapplyModes();
+  MarkResumed(*signals);
   errno = savedErrno;
 }
 
 void OnTerminate(int signal) {
-  RestoreTerminal();
-  ::_exit(kTerminateExitBase + signal);
+  SignalState* signals = installedSignals;
+  if (signals == nullptr) ::_exit(kTerminateExitBase + signal);
+  // A frame half written would stay on the screen: the terminal finishes it
+  // and then ends the run. A second signal meanwhile ends it at once.
+  if (signals->drawing.load() && signals->deferredExit.exchange(signal) == 0) return;
+  signals->ExitForSignal(signal);
 }
 
 void OnCrash(int signal) {
@@ -100,7 +124,7 @@ void OnCrash(int signal) {
 void OnDivide(int) {
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
-    WriteStandardOutput(signals->divideReport, signals->divideReportLength);
+    WriteAll(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
   }
   ::_exit(kDivideExitCode);
 }
@@ -126,7 +150,11 @@ PosixProcess::~PosixProcess() {
 }
 
 void PosixProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteStandardOutput(line.data(), line.size());
+  WriteAll(STDOUT_FILENO, line.data(), line.size());
+}
+
+void PosixProcess::WriteStandardErrorLine(std::string_view line) {
+  WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
 std::string PosixProcess::ExecutablePath() {

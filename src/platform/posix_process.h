@@ -9,18 +9,24 @@
 namespace lc {
 
 // The process's own services on POSIX.
-//  - WriteStandardOutputLine writes with write(2), retried when interrupted
-//    or cut short; a failure (a closed pipe) is dropped.
+//  - WriteStandardOutputLine and WriteStandardErrorLine write with write(2),
+//    retried when interrupted or cut short; a failure (a closed pipe) is
+//    dropped. SIGPIPE is ignored from the program's start
+//    (PrepareStandardStreams).
 //  - ExecutablePath reads /proc/self/exe ("" when it cannot).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
-//      SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal;
+//      SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal
+//        (once the terminal has finished a frame it is writing);
 //      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: restore the terminal, then
 //        the signal's default action (a core dump where enabled);
 //      SIGFPE (division by zero): restore the terminal, write
 //        `divideReport` to standard output, exit with 200;
-//      SIGTSTP: restore the terminal, then stop; SIGCONT, SIGWINCH: the
-//        terminal applies its modes again and redraws at its next use.
+//      SIGTSTP: restore the terminal, then stop; when the stop ends, or is
+//        discarded because no job control can stop the program, the
+//        program's modes are applied again at once and the terminal redraws
+//        at its next use; SIGCONT, SIGWINCH: the terminal applies its modes
+//        again and redraws at its next use.
 //    RestoreHandlers puts the previous handlers back; so does the destructor.
 // Only one instance may have its handlers installed at a time.
 class PosixProcess final : public Process {
@@ -31,6 +37,7 @@ class PosixProcess final : public Process {
   PosixProcess& operator=(const PosixProcess&) = delete;
 
   void WriteStandardOutputLine(std::string_view line) override;
+  void WriteStandardErrorLine(std::string_view line) override;
   std::string ExecutablePath() override;
   void InstallHandlers() override;
   void RestoreHandlers() override;

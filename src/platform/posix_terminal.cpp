@@ -15,6 +15,9 @@ namespace lc {
 namespace {
 
 constexpr std::chrono::milliseconds kEscapeTimeout{50};
+// How long a terminal that is slow to take output may hold up the end of a
+// run on a signal.
+constexpr std::chrono::milliseconds kExitDrainTime{500};
 
 termios RawModes(termios modes) {
   // Like cfmakeraw, but ISIG stays on: Ctrl-C raises SIGINT (the break) and
@@ -23,6 +26,8 @@ termios RawModes(termios modes) {
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Output already queued survives the interrupt and suspend keys.
+  modes.c_lflag |= NOFLSH;
   modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   modes.c_cflag |= CS8;
   modes.c_cc[VMIN] = 1;
@@ -39,6 +44,7 @@ PosixTerminal::PosixTerminal(SignalState& signals, const char* device) : signals
     ::close(descriptor);
     return;
   }
+  signals_.appliedModes = RawModes(signals_.savedModes);
   descriptor_ = descriptor;
   signals_.terminalDescriptor = descriptor;
   renderer_ = TerminalRenderer(QuerySize());
@@ -53,20 +59,27 @@ PosixTerminal::~PosixTerminal() {
 
 void PosixTerminal::Activate() {
   if (signals_.modesApplied.load()) return;
-  const termios raw = RawModes(signals_.savedModes);
-  ::tcsetattr(descriptor_, TCSADRAIN, &raw);
+  ::tcsetattr(descriptor_, TCSADRAIN, &signals_.appliedModes);
   signals_.modesApplied.store(true);
   WriteAll(ansi::kAutoWrapOff);
 }
 
 // Applies what the signals since the last call ask for; true when the
-// terminal's content has to be drawn afresh.
+// terminal's content has to be drawn afresh. The view is then forgotten and
+// output_ holds the bytes that set the terminal up again; the next render
+// erases it and draws every cell from the model.
 bool PosixTerminal::CatchUpWithSignals() {
   const bool resized = signals_.resized.exchange(false);
   const bool resumed = signals_.resumed.exchange(false);
-  if (!resized && !resumed) return false;
+  const bool lost = signals_.viewLost.exchange(false);
+  if (!resized && !resumed && !lost) return false;
+  // Others may have set their own modes while the program was stopped.
+  if (resumed) signals_.modesApplied.store(false);
   Activate();
   renderer_.Invalidate(QuerySize());
+  // Output thrown away may have left a scrolling region or auto-wrap set.
+  output_ += ansi::kResetScrollRegion;
+  output_ += ansi::kAutoWrapOff;
   return true;
 }
 
@@ -83,8 +96,8 @@ void PosixTerminal::Present(const ScreenCells& cells, std::span<const ScreenRect
                             CursorPosition cursor) {
   if (descriptor_ < 0 || gone_) return;
   Activate();
-  CatchUpWithSignals();
   output_.clear();
+  CatchUpWithSignals();
   renderer_.Render(cells, scrolls, dirtyRows, wholeScreenCleared, cursor, output_);
   presented_ = true;
   WriteAll(output_);
@@ -96,8 +109,8 @@ Key PosixTerminal::ReadKey() {
   for (;;) {
     if (const std::optional<Key> key = decoder_.Next()) return *key;
     if (signals_.breakPending.load()) return Key{Key::Kind::Ignored};
+    output_.clear();
     if (CatchUpWithSignals() && presented_) {
-      output_.clear();
       renderer_.Redraw(output_);
       WriteAll(output_);
     }
@@ -155,7 +168,9 @@ void PosixTerminal::Bell() {
 }
 
 void PosixTerminal::WriteAll(std::string_view bytes) {
+  signals_.drawing.store(true);
   while (!bytes.empty()) {
+    if (signals_.deferredExit.load() != 0 && !AwaitRoomBeforeExit()) break;
     const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EAGAIN) {
@@ -165,10 +180,28 @@ void PosixTerminal::WriteAll(std::string_view bytes) {
     }
     if (written <= 0) {
       gone_ = true;  // hung up: nothing more can be shown
-      return;
+      break;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  signals_.drawing.store(false);
+  if (const int signal = signals_.deferredExit.load()) signals_.ExitForSignal(signal);
+}
+
+// With the run about to end on a signal, the rest of a frame is written only
+// while the terminal takes it, and for a short time at most: false once
+// that time is up.
+bool PosixTerminal::AwaitRoomBeforeExit() {
+  const auto now = std::chrono::steady_clock::now();
+  if (exitDeadline_ == std::chrono::steady_clock::time_point{}) {
+    exitDeadline_ = now + kExitDrainTime;
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    ::fcntl(descriptor_, F_SETFL, flags | O_NONBLOCK);
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(exitDeadline_ - now);
+  if (left.count() <= 0) return false;
+  pollfd wait{descriptor_, POLLOUT, 0};
+  return ::poll(&wait, 1, static_cast<int>(left.count())) > 0;
 }
 
 }  // namespace lc

@@ -25,9 +25,15 @@ namespace lc {
 //    pipe: a break returns Ignored at once (then TakeBreak is true); a resize
 //    or a resume redraws the last frame. A lone ESC becomes Escape after
 //    50 ms. A terminal that has gone (end of file, I/O error) gives Closed.
-//  - After a stop (the signal handlers restore the modes) and on a resize,
-//    the next Present or ReadKey applies the modes again and redraws the
-//    whole frame.
+//  - Raw mode sets NOFLSH, so that the interrupt and suspend keys leave
+//    queued output alone. Still, after those keys (the signal state's
+//    viewLost), after a stop or a stop that did not happen, and on a resize,
+//    the next Present or ReadKey applies the modes again, erases the
+//    terminal and draws every cell from the model: whatever was lost, the
+//    terminal ends up showing the model.
+//  - A terminating signal that arrives while a frame is written lets the
+//    frame finish (for half a second at most), then the run ends with
+//    128 + the signal, as it would have at once.
 class PosixTerminal final : public Terminal {
  public:
   explicit PosixTerminal(SignalState& signals, const char* device = "/dev/tty");
@@ -53,6 +59,7 @@ class PosixTerminal final : public Terminal {
   bool CatchUpWithSignals();
   TerminalSize QuerySize() const;
   void WriteAll(std::string_view bytes);
+  bool AwaitRoomBeforeExit();
   bool ReadAvailable();
 
   SignalState& signals_;
@@ -62,6 +69,7 @@ class PosixTerminal final : public Terminal {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
+  std::chrono::steady_clock::time_point exitDeadline_{};
   std::string output_;
 };
 

@@ -25,6 +25,8 @@ constexpr char kRestoreBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 static_assert(sizeof kRestoreBytes - 1 ==
               ansi::kResetAttributes.size() + ansi::kShowCursor.size() + ansi::kAutoWrapOn.size());
 
+constexpr int kTerminateExitBase = 128;
+
 void WriteAllSafely(int descriptor, const char* bytes, std::size_t length) {
   while (length > 0) {
     const ssize_t written = ::write(descriptor, bytes, length);
@@ -76,6 +78,19 @@ void SignalState::RestoreTerminal() {
     ::tcsetattr(terminalDescriptor, TCSANOW, &savedModes);
   }
   errno = savedErrno;
+}
+
+void SignalState::ReapplyModes() {
+  if (terminalDescriptor < 0) return;
+  const int savedErrno = errno;
+  ::tcsetattr(terminalDescriptor, TCSANOW, &appliedModes);
+  modesApplied.store(true);
+  errno = savedErrno;
+}
+
+void SignalState::ExitForSignal(int signal) {
+  RestoreTerminal();
+  ::_exit(kTerminateExitBase + signal);
 }
 
 }  // namespace lc

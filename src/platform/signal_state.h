@@ -11,8 +11,18 @@ namespace lc {
 // member a handler touches is a lock-free atomic or is written before the
 // handlers can see it, so the handlers stay async-signal-safe.
 //  - The interrupt key sets `breakPending`; a resize sets `resized`; a resume
-//    after a stop sets `resumed`. Each also wakes a terminal waiting for a
-//    key through the self-pipe (WakeDescriptor becomes readable).
+//    after a stop, and a stop that did not happen, set `resumed`. Each also
+//    wakes a terminal waiting for a key through the self-pipe
+//    (WakeDescriptor becomes readable).
+//  - `viewLost` says that what the terminal shows may no longer be what was
+//    drawn: the line discipline throws queued output away when it raises
+//    the interrupt or suspend signal (unless NOFLSH holds), and a stopped
+//    program's screen belongs to others meanwhile. The terminal then redraws
+//    in full from the model at its next use.
+//  - `drawing` is true while a frame is being written to the terminal. A
+//    terminating signal that arrives then is held in `deferredExit` (the
+//    signal number) so that the frame is finished before the program ends;
+//    the terminal ends the run when the write is done (ExitForSignal).
 //  - RestoreTerminal puts the terminal's saved modes back, resets SGR, shows
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
@@ -27,10 +37,15 @@ class SignalState {
   std::atomic<bool> breakPending{false};
   std::atomic<bool> resized{false};
   std::atomic<bool> resumed{false};
+  std::atomic<bool> viewLost{false};
+  std::atomic<bool> drawing{false};
+  std::atomic<int> deferredExit{0};
 
   // The terminal, set up by the terminal before its modes are first applied.
   int terminalDescriptor = -1;
   termios savedModes{};
+  // The program's own modes, set together with terminalDescriptor.
+  termios appliedModes{};
   std::atomic<bool> modesApplied{false};
   // The console whose speaker sounds a tone (-1 when silent).
   std::atomic<int> toneDescriptor{-1};
@@ -42,6 +57,12 @@ class SignalState {
   int WakeDescriptor() const { return wakeRead_; }
   void DrainWake();
   void RestoreTerminal();
+  // Puts the program's own modes (appliedModes) on the terminal again, as
+  // after a stop; async-signal-safe. Nothing without a terminal.
+  void ReapplyModes();
+  // Restores the terminal and ends the process at once with 128 + `signal`,
+  // the exit of a run ended by a terminating signal. Async-signal-safe.
+  [[noreturn]] void ExitForSignal(int signal);
 
  private:
   int wakeRead_ = -1;

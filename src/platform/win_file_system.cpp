@@ -34,6 +34,12 @@ HANDLE OpenForQuery(const std::wstring& path) {
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+bool IsDirectoryHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileInformationByHandle(handle, &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 PathKind KindOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileType(handle) != FILE_TYPE_DISK ||
@@ -116,6 +122,14 @@ PathKind WinFileSystem::KindOf(std::string_view path) {
   const PathKind kind = KindOfHandle(handle);
   ::CloseHandle(handle);
   return kind;
+}
+
+bool WinFileSystem::IsExistingDirectory(std::string_view path) {
+  const HANDLE handle = OpenForQuery(WidePath(path.empty() ? std::string(".") : Resolve(path)));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool directory = IsDirectoryHandle(handle);
+  ::CloseHandle(handle);
+  return directory;
 }
 
 std::string WinFileSystem::CanonicalPath(std::string_view path) {

@@ -28,6 +28,8 @@ class WinFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  // Links followed; an empty path is the current directory.
+  bool IsExistingDirectory(std::string_view path) override;
 
   // What the path names (links followed): a disk file, something else, or nothing.
   PathKind KindOf(std::string_view path);
@@ -35,7 +37,7 @@ class WinFileSystem final : public FileSystem {
   // links followed, each name in its case on disk); a last component that
   // does not exist is kept as given. Never fails: a path that cannot be
   // resolved comes back made absolute.
-  std::string CanonicalPath(std::string_view path);
+  std::string CanonicalPath(std::string_view path) override;
   // A new file with a unique name in the directory of `target`, open for
   // writing, with the attributes of an existing `target` (read-only
   // excepted). Nothing is created on a failure.

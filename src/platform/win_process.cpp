@@ -19,8 +19,8 @@ std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> previousFilter{nullptr};
 
 constexpr UINT kDivideExitCode = 200;
 
-void WriteStandardOutput(const char* bytes, std::size_t length) {
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+void WriteStandard(DWORD stream, const char* bytes, std::size_t length) {
+  const HANDLE output = ::GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
   while (length > 0) {
     DWORD written = 0;
@@ -51,7 +51,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   if (WinConsoleState* console = installedConsole) {
     console->RestoreConsole();
     if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_INT_DIVIDE_BY_ZERO) {
-      WriteStandardOutput(console->divideReport, console->divideReportLength);
+      WriteStandard(STD_OUTPUT_HANDLE, console->divideReport, console->divideReportLength);
       ::ExitProcess(kDivideExitCode);
     }
   }
@@ -69,7 +69,11 @@ WinProcess::~WinProcess() {
 }
 
 void WinProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteStandardOutput(line.data(), line.size());
+  WriteStandard(STD_OUTPUT_HANDLE, line.data(), line.size());
+}
+
+void WinProcess::WriteStandardErrorLine(std::string_view line) {
+  WriteStandard(STD_ERROR_HANDLE, line.data(), line.size());
 }
 
 std::string WinProcess::ExecutablePath() {

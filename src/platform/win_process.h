@@ -11,8 +11,9 @@
 namespace lc {
 
 // The process's own services on Windows.
-//  - WriteStandardOutputLine writes the bytes with WriteFile, untranslated
-//    (binary: the line's CR LF stays one CR LF); a failure is dropped.
+//  - WriteStandardOutputLine and WriteStandardErrorLine write the bytes
+//    with WriteFile, untranslated (binary: the line's CR LF stays one CR
+//    LF); a failure, or a stream that is not there, is dropped.
 //  - ExecutablePath is GetModuleFileNameW's ("" when it cannot).
 //  - LoadedImageCrc: the CRC of the program's image as mapped
 //    (win_loaded_image.h).
@@ -34,6 +35,7 @@ class WinProcess final : public Process {
   WinProcess& operator=(const WinProcess&) = delete;
 
   void WriteStandardOutputLine(std::string_view line) override;
+  void WriteStandardErrorLine(std::string_view line) override;
   std::string ExecutablePath() override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize);

@@ -7,6 +7,7 @@
 #include "console/title_screen.h"
 #include "io/process_exit.h"
 #include "run/integrity_check.h"
+#include "run/run_notes.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
@@ -60,6 +61,9 @@ int RunProgram(ProgramState& state) {
   EndRun(state);
   if (!exit.standardOutputLine.empty()) {
     state.platform.process.WriteStandardOutputLine(exit.standardOutputLine);
+  }
+  for (const std::string& note : RunNotes(state, exit.code)) {
+    state.platform.process.WriteStandardErrorLine(note);
   }
   return exit.code;
 }

@@ -39,9 +39,11 @@ std::size_t TakeUserLine(ScanState& state, char* text, std::size_t length) {
     length -= cutEnd - number;
   } else {
     // The BBS writes "<call> -- <name> -- Today <n>": cutting at the last
-    // " --" keeps a name that itself holds " --" whole.
+    // " --" keeps a name that itself holds " --" whole, and cutting from its
+    // "--" keeps the blank before it, as the "#" cut does, so that a caller
+    // counts under one name in either style of line.
     const std::size_t nameEnd = line.rfind(kNameEndMark);
-    if (nameEnd != std::string_view::npos && nameEnd >= nameStart) length = nameEnd;
+    if (nameEnd != std::string_view::npos && nameEnd >= nameStart) length = nameEnd + 1;
   }
 
   if (nameStart < length) {

@@ -25,9 +25,10 @@ inline constexpr std::size_t kUserNameLimit = 20;
 //  2. a user line (its first "--" followed directly by a space) sets
 //     currentUser and clears newUserFlag. When the line holds a "#", the 15
 //     characters from the first "#" are cut out first; otherwise everything
-//     from the last " --" that begins at or after the name's first character
-//     is cut. The name is then the up to 20 characters from three places
-//     after the "--" found before the cut;
+//     from the "--" of the last " --" whose blank stands at or after the
+//     name's first character is cut, so that blank ends the name as the "#"
+//     cut leaves one. The name is then the up to 20 characters from three
+//     places after the "--" found before the cut;
 //  3. the line " *** NewUser ***" sets newUserFlag;
 //  4. the first that applies of: characters 4-5 "on" sets userOnline;
 //     characters 5-6 "ff" clears userOnline and newUserFlag; the line

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bulletin/bulletin_lines.h"
@@ -35,6 +36,24 @@ std::size_t DrawnWidth(const std::string& line) {
     }
   }
   return width;
+}
+
+// Both bulletins' lines after a run over a tally of names of the given
+// lengths ("nnn...") with their counts.
+struct EntryRows {
+  std::vector<std::string> msg;
+  std::vector<std::string> ans;
+};
+
+EntryRows WriteEntryRows(BulletinFixture& fixture,
+                         const std::vector<std::pair<std::size_t, std::string>>& entries) {
+  std::string tally;
+  for (const auto& [nameLength, count] : entries) {
+    tally += std::string(nameLength, 'n') + "\r\n" + count + "\r\n";
+  }
+  fixture.WriteTally(tally);
+  EXPECT_EQ(fixture.RunWriter(), std::nullopt);
+  return {Lines(fixture.Msg()), Lines(fixture.Ans())};
 }
 
 TEST_F(BulletinWriterTest, WritesBothBulletinsForSeveralEntries) {
@@ -130,7 +149,7 @@ TEST_F(BulletinWriterTest, TallyEndingAfterANameLineGivesAnEmptyCount) {
   const std::vector<std::string> msg = Lines(Msg());
   ASSERT_EQ(msg.size(), 21u);
   EXPECT_EQ(msg[15], expected::T("  █ │      █ Bob") + "hung up on BBS  times. " +
-                         std::string(27, ' ') + expected::T(" █      │ █"));
+                         std::string(28, ' ') + expected::T(" █      │ █"));
   EXPECT_EQ(Ans(), ExpectedAns({{"Ann", "1"}, {"Bob", ""}}));
 }
 
@@ -152,23 +171,52 @@ TEST_F(BulletinWriterTest, EntryRowsRightFrameMovesWithLongNamesAndCounts) {
     std::size_t width;
   };
   const Case cases[] = {{30, "1", 78},  {0, "7", 78}, {31, "1", 79},  {45, "1", 93},
-                        {30, "11", 79}, {12, "", 77}, {30, "123", 80}};
-  std::string tally;
-  for (const Case& c : cases) tally += std::string(c.nameLength, 'n') + "\r\n" + c.count + "\r\n";
-  WriteTally(tally);
-
-  ASSERT_EQ(RunWriter(), std::nullopt);
-
-  const std::vector<std::string> msg = Lines(Msg());
-  const std::vector<std::string> ans = Lines(Ans());
-  ASSERT_EQ(msg.size(), 19 + std::size(cases));
-  ASSERT_EQ(ans.size(), 33 + std::size(cases));
+                        {30, "11", 79}, {12, "", 78}, {30, "123", 80}};
+  std::vector<std::pair<std::size_t, std::string>> entries;
+  for (const Case& c : cases) entries.emplace_back(c.nameLength, c.count);
+  const EntryRows rows = WriteEntryRows(*this, entries);
+  ASSERT_EQ(rows.msg.size(), 19 + std::size(cases));
+  ASSERT_EQ(rows.ans.size(), 33 + std::size(cases));
+  const std::vector<std::string>& msg = rows.msg;
+  const std::vector<std::string>& ans = rows.ans;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(msg[14 + i].size(), cases[i].width) << "name of " << cases[i].nameLength;
     EXPECT_EQ(DrawnWidth(ans[25 + i]), cases[i].width) << "name of " << cases[i].nameLength;
   }
   EXPECT_EQ(msg[13].size(), 78u);
   EXPECT_EQ(msg[14 + std::size(cases)].size(), 78u);
+}
+
+TEST_F(BulletinWriterTest, EntryRowsKeepTheRightFrameInItsColumnWhileNameAndCountFit) {
+  // The panel's right edge stands in column 69 on the rows around the
+  // entries; a count's digits past the first take the place of pad blanks.
+  struct Case {
+    std::size_t nameLength;
+    std::string count;
+    std::size_t frameColumn;
+  };
+  const Case cases[] = {{29, "1", 69},   {29, "9", 69},     {29, "10", 69},   {29, "99", 69},
+                        {29, "100", 70}, {29, "12345", 72}, {30, "1", 69},    {30, "9", 69},
+                        {30, "10", 70},  {30, "99", 70},    {30, "100", 71},  {30, "12345", 73},
+                        {31, "1", 70},   {31, "9", 70},     {31, "10", 71},   {31, "99", 71},
+                        {31, "100", 72}, {31, "12345", 74}, {5, "12345", 69}, {26, "12345", 69}};
+  std::vector<std::pair<std::size_t, std::string>> entries;
+  for (const Case& c : cases) entries.emplace_back(c.nameLength, c.count);
+  const EntryRows rows = WriteEntryRows(*this, entries);
+  ASSERT_EQ(rows.msg.size(), 19 + std::size(cases));
+  ASSERT_EQ(rows.ans.size(), 33 + std::size(cases));
+  const std::vector<std::string>& msg = rows.msg;
+  const std::vector<std::string>& ans = rows.ans;
+  // The row ends with the frame's edge and 9 more cells: "      │ █".
+  const auto edgeColumn = [](std::size_t drawnWidth) { return drawnWidth - 9; };
+  EXPECT_EQ(edgeColumn(msg[13].size()), 69u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("name of " + std::to_string(cases[i].nameLength) + ", count " + cases[i].count);
+    EXPECT_EQ(edgeColumn(msg[14 + i].size()), cases[i].frameColumn);
+    EXPECT_EQ(msg[14 + i].substr(msg[14 + i].size() - 10), expected::T("█      │ █"));
+    EXPECT_EQ(edgeColumn(DrawnWidth(ans[25 + i])), cases[i].frameColumn);
+    EXPECT_TRUE(ans[25 + i].ends_with(expected::T(R"(█\e[47m      \e[30m│ █\e[40m)")));
+  }
 }
 
 TEST_F(BulletinWriterTest, ReplacesThePreviousBulletinsCompletely) {

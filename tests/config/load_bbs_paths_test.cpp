@@ -177,6 +177,10 @@ class ReadOnlyFiles final : public FileSystem {
     ++writeOpens;
     return 5;
   }
+  bool IsExistingDirectory(std::string_view path) override {
+    return inner_.IsExistingDirectory(path);
+  }
+  std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
   int writeOpens = 0;
 
  private:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_fixture.h"
@@ -141,6 +144,33 @@ TEST_F(BreakHandling, ABreakInTheBottomRowScrollsLikeAnyLineEnd) {
   EXPECT_EQ(Row(24, 1, 5), "xy^C ");
   EXPECT_EQ(Row(25), std::string(80, ' '));
   EXPECT_EQ(console.Cursor(), (CursorPosition{1, 25}));
+}
+
+TEST_F(BreakHandling, ClearingAndCopyingCellsLeaveTheBreakForTheNextWrite) {
+  const std::uint8_t block[] = {'P', 0x1E, 'Q', 0x1E};
+  const std::vector<std::pair<std::string, std::function<void()>>> operations{
+      {"ClearWindow", [&] { console.ClearWindow(); }},
+      {"PutCells", [&] { console.PutCells(block, sizeof block); }},
+      {"FillWindow", [&] { console.FillWindow('.', 0x17); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    console.SetWindow(1, 1, 80, 25);
+    console.ClearWindow();
+    console.SetWindow(4, 9, 77, 20);
+    console.MoveCursor(3, 2);
+    terminal.BreakAtPresent(terminal.Presents() + 1);
+    EXPECT_FALSE(ExitOf(operation).has_value());
+    EXPECT_EQ(terminal.Shown(), console.Cells()) << "its cells are shown all the same";
+    const CursorPosition cursor = console.Cursor();
+    const auto exit = ExitOf([&] { console.WriteText("w"); });
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->code, 255);
+    EXPECT_EQ(Row(cursor.row, cursor.column, cursor.column + 3),
+              "w^C" + Row(cursor.row, cursor.column + 3, cursor.column + 3));
+    EXPECT_EQ(console.Cursor(), (CursorPosition{4, static_cast<std::uint8_t>(cursor.row + 1)}));
+    EXPECT_EQ(terminal.Shown(), console.Cells());
+  }
 }
 
 }  // namespace

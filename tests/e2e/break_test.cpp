@@ -84,6 +84,51 @@ TEST_F(Break, AnInterruptDuringTheSirenShowsAtTheNextWrite) {
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "OLD\r\n1\r\n");
 }
 
+TEST_F(Break, AnInterruptDuringTheAlertsBeepIsActedOnAtTheBoxsTopEdge) {
+  // A copy of the program with one letter of a text changed fails its
+  // start-up check: the screen is cleared, the beep sounds for half a
+  // second (on this terminal the bell rings at its start), then the box is
+  // drawn on rows 11 to 13.
+  bbs_.Complete(0);
+  bbs_.WriteLog("SYSOP.LOG", "");
+  std::string program = bbs_.Scratch().ReadFile(LINECUTTER_BINARY);
+  const std::size_t text = program.find("Thank you for using");
+  ASSERT_NE(text, std::string::npos);
+  program[text] = 't';
+  bbs_.Scratch().WriteFile("CHANGED", program);
+  std::filesystem::permissions(bbs_.Scratch().PathOf("CHANGED"), std::filesystem::perms::owner_all);
+  PtySession::Options options = bbs_.RunOptions();
+  options.program = bbs_.Scratch().PathOf("CHANGED");
+  run_ = std::make_unique<PtySession>(options);
+  ASSERT_TRUE(run_->WaitUntil([this](const VtermScreen& s) {
+    return run_->TerminalBytes().find('\a') != std::string::npos &&
+           s.RowText(9).find_first_not_of(' ') == std::string::npos;
+  })) << run_->ScreenDump();
+  run_->Type("\x03");
+  EXPECT_EQ(run_->WaitForExit(), 255) << run_->ScreenDump();
+
+  // The clear after the beep is no write: the first write is the box's top
+  // edge, its line end leaves the cursor at the start of row 12, and there
+  // the break writes "^C" and its own line end; the rest of the box is never
+  // drawn.
+  const VtermScreen& screen = run_->Screen();
+  EXPECT_EQ(Cells(screen, 11, 15, 65), Glyphs("\xC9" + std::string(49, '\xCD') + "\xBB"))
+      << run_->ScreenDump();
+  ExpectColours(screen, 11, 15, 65, 15, 4);
+  EXPECT_EQ(Cells(screen, 12, 1, 80), "^C" + Blanks(78));
+  ExpectColours(screen, 12, 1, 2, 15, 4);
+  ExpectBackground(screen, 12, 3, 80, 0);
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 11 || row == 12) continue;
+    EXPECT_EQ(Cells(screen, row, 1, 80), Blanks(80)) << "row " << row;
+    ExpectBackground(screen, row, 1, 80, 0);
+  }
+  ExpectBackground(screen, 11, 1, 14, 0);
+  ExpectBackground(screen, 11, 66, 80, 0);
+  EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 13}));
+  EXPECT_TRUE(SameModes(run_->CurrentModes(), run_->ModesAtStart()));
+}
+
 TEST_F(Break, TerminationAndHangupSignalsRestoreTheTerminal) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");

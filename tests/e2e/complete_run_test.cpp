@@ -77,8 +77,8 @@ TEST_F(CompleteRun, ReportsEveryLogAndCountedHangupInThePanel) {
   };
   // Each log's three rows, then its hang-ups; the rest of the panel stays empty.
   const std::vector<std::string> expected = {
-      "", logLine(0), "", hangup("ALICE"), hangup("BOB"), hangup("ALICE"),  // SYSOP.LOG
-      "", logLine(1), "", hangup("CAROL"),                                  // SYSOP1.LOG
+      "", logLine(0), "", hangup("ALICE "), hangup("BOB "), hangup("ALICE "),  // SYSOP.LOG
+      "", logLine(1), "", hangup("CAROL "),                                    // SYSOP1.LOG
       "", ""};
   for (int row = 9; row <= 20; ++row) {
     const std::string& line = expected[static_cast<std::size_t>(row - 9)];
@@ -102,7 +102,7 @@ TEST_F(CompleteRun, WritesTheTallyFileAndBothBulletins) {
   bbs_.Scratch().WriteFile("LCUT.DAT", "OLD\r\n9\r\n");
   PtySession run(bbs_.RunOptions());
   ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump();
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n2\r\nBOB\r\n1\r\nCAROL\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n2\r\nBOB \r\n1\r\nCAROL \r\n1\r\n");
 
   bool complete = false;
   const std::vector<std::string> plain = SplitLines(bbs_.Bulletin(".MSG"), &complete);
@@ -111,7 +111,7 @@ TEST_F(CompleteRun, WritesTheTallyFileAndBothBulletins) {
   const std::vector<std::string> header = expected::MsgHeader();
   std::vector<std::string> rows(header.begin() + 9, header.end());
   for (const TallyPair& pair :
-       std::vector<TallyPair>{{"ALICE", "2"}, {"BOB", "1"}, {"CAROL", "1"}}) {
+       std::vector<TallyPair>{{"ALICE ", "2"}, {"BOB ", "1"}, {"CAROL ", "1"}}) {
     rows.push_back(expected::MsgEntry(pair));
   }
   for (const std::string& line : expected::MsgFooter()) rows.push_back(line);
@@ -123,9 +123,9 @@ TEST_F(CompleteRun, WritesTheTallyFileAndBothBulletins) {
   EXPECT_TRUE(complete);
   ASSERT_EQ(ansi.size(), 25u + 3 + 8);
   EXPECT_EQ(ansi[0], "@!\x1b[2J");
-  EXPECT_EQ(ansi[25], expected::AnsEntry({"ALICE", "2"}));
-  EXPECT_EQ(ansi[26], expected::AnsEntry({"BOB", "1"}));
-  EXPECT_EQ(ansi[27], expected::AnsEntry({"CAROL", "1"}));
+  EXPECT_EQ(ansi[25], expected::AnsEntry({"ALICE ", "2"}));
+  EXPECT_EQ(ansi[26], expected::AnsEntry({"BOB ", "1"}));
+  EXPECT_EQ(ansi[27], expected::AnsEntry({"CAROL ", "1"}));
   EXPECT_EQ(ansi.back(), "@9");
 }
 
@@ -146,7 +146,7 @@ TEST_F(CompleteRun, RunsHeadlessWithoutATerminal) {
   PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 0) << run.StandardOutput() << run.StandardError();
   EXPECT_EQ(run.StandardOutput(), "");
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n2\r\nBOB\r\n1\r\nCAROL\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n2\r\nBOB \r\n1\r\nCAROL \r\n1\r\n");
   EXPECT_TRUE(bbs_.Scratch().Exists("BBS/TEXT/LOGON5.ANS"));
   EXPECT_TRUE(bbs_.Scratch().Exists("BBS/TEXT/LOGON5.MSG"));
 }
@@ -177,7 +177,7 @@ TEST_F(CompleteRun, OnASmallerTerminalCompletesWithoutScrolling) {
   // Row 1 still holds the plate's top edge: the terminal never scrolled.
   EXPECT_EQ(Cells(run.Screen(), 1, 19, 57), Glyphs(std::string(39, '\xDC')));
   EXPECT_EQ(Cells(run.Screen(), 6, 21, 37), "Version 1.00 Std.");
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n2\r\nBOB\r\n1\r\nCAROL\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n2\r\nBOB \r\n1\r\nCAROL \r\n1\r\n");
 }
 
 TEST(SampleBbs, ACompleteRunWritesTheBulletinOfTheSampleLogs) {

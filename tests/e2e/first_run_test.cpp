@@ -93,7 +93,7 @@ TEST_F(FirstRun, ShowsTheDialogAndRunsOnWithTheTypedValues) {
   run.Type("LOGOX\bN5\r");
   ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump() << run.StandardError();
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.CFG"), "BBS\\\r\nLOGON5\r\n");
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n1\r\n");
   EXPECT_TRUE(bbs_.Scratch().Exists("BBS/TEXT/LOGON5.ANS"));
   EXPECT_TRUE(bbs_.Scratch().Exists("BBS/TEXT/LOGON5.MSG"));
   ExpectCompletionLines(screen);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/bulletin_lines.h"
+#include "e2e/newer_release_log.h"
 #include "e2e/scratch_bbs.h"
 #include "support/expected_bulletin.h"
 
@@ -28,15 +29,7 @@ std::string NewerRecord(std::size_t size, std::uint8_t olderLogCount) {
   return record;
 }
 
-constexpr std::string_view kTodaysLog =
-    "^1Logon node 1^1 [7:02 PM  Mon Dec 21, 2026]^2 (Telnet/115200)^0\r\n"
-    "^1207^2 -- ^1DJ -- ECHO^2 -- ^1Today 3^0\r\n"
-    "^1   Downloaded ECHOTRAX.ZIP^0\r\n"
-    "^8-= Hung Up =-^0\r\n"
-    "^1Logoff node 1^1 [7:20 PM  Mon Dec 21, 2026]^0\r\n"
-    "^1Logon node 1^1 [7:31 PM  Mon Dec 21, 2026]^2 (Telnet/115200)^0\r\n"
-    "^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 2^0\r\n"
-    "^8-= Hung Up =-^0\r\n";
+constexpr std::string_view kTodaysLog = kNewerReleaseTodaysLog;
 constexpr std::string_view kYesterdaysLog =
     "^1Logon node 1^1 [9:10 PM  Sun Dec 20, 2026]^2 (Telnet/115200)^0\r\n"
     "^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0\r\n"
@@ -49,7 +42,7 @@ constexpr std::string_view kYesterdaysLog =
 
 class NewerRelease : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(NewerRelease, RunsToTheBulletinWithTheBareNamesAndTheirCounts) {
+TEST_P(NewerRelease, RunsToTheBulletinWithTheNamesAndTheirCounts) {
   ScratchBbs bbs;
   bbs.WriteSettings();
   bbs.Scratch().MakeDirectory("BBS/WRONG");
@@ -62,11 +55,11 @@ TEST_P(NewerRelease, RunsToTheBulletinWithTheBareNamesAndTheirCounts) {
   PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 0) << run.StandardOutput() << run.StandardError();
 
-  EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "DJ -- ECHO\r\n1\r\nJOHN SMITH\r\n2\r\n");
+  EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "DJ -- ECHO \r\n1\r\nJOHN SMITH \r\n2\r\n");
   const std::vector<std::string> plain = SplitLines(bbs.Bulletin(".MSG"));
   ASSERT_EQ(plain.size(), 14u + 2 + 5);
-  EXPECT_EQ(plain[14], expected::MsgEntry({"DJ -- ECHO", "1"}));
-  EXPECT_EQ(plain[15], expected::MsgEntry({"JOHN SMITH", "2"}));
+  EXPECT_EQ(plain[14], expected::MsgEntry({"DJ -- ECHO ", "1"}));
+  EXPECT_EQ(plain[15], expected::MsgEntry({"JOHN SMITH ", "2"}));
   EXPECT_FALSE(bbs.Scratch().Exists("BBS/WRONG/LOGON5.MSG"));
 }
 

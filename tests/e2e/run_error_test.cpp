@@ -83,7 +83,7 @@ TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
   ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
   EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
   EXPECT_FALSE(ShowsReport(run));
-  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE\r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n1\r\n");
 }
 
 TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vterm_screen.h"
 #include "terminal/cp437.h"
@@ -23,6 +24,28 @@ inline std::string Cells(const VtermScreen& screen, int row, int from, int to) {
   std::string text;
   for (int column = from; column <= to; ++column) text += screen.At(column, row).glyph;
   return text;
+}
+
+// Every cell of one row with its colours and blink, for comparing whole
+// screens: glyph, then foreground and background as hexadecimal digits, then
+// "*" when blinking.
+inline std::string RowImage(const VtermScreen& screen, int row) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string image;
+  for (int column = 1; column <= screen.Columns(); ++column) {
+    const VtermCell cell = screen.At(column, row);
+    image += cell.glyph;
+    image += kDigits[cell.foreground & 15];
+    image += kDigits[cell.background & 15];
+    if (cell.blink) image += '*';
+  }
+  return image;
+}
+
+inline std::vector<std::string> ScreenImage(const VtermScreen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen.Rows(); ++row) rows.push_back(RowImage(screen, row));
+  return rows;
 }
 
 inline std::string Blanks(int count) {

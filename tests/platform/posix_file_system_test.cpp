@@ -132,6 +132,38 @@ TEST_F(PosixFileSystemTest, ExistingFileIsARegularFile) {
   }
 }
 
+TEST_F(PosixFileSystemTest, ExistingDirectoryIsADirectory) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Logs", true},      {"LOGS\\", true},   {"logdir", true},           {"LCUT.CFG", true},
+      {"", true},          {"\\BBS", true},    {"config", false},          {"fifo", false},
+      {"dangling", false}, {"MISSING", false}, {"Logs\\SysOp.log", false},
+  };
+  for (const auto& [path, existing] : cases) {
+    EXPECT_EQ(files.IsExistingDirectory(path), existing) << path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, CanonicalPathIsAbsoluteWithTheSpellingOnDisk) {
+  const std::string real = fs::canonical(scratch.Root()).string();
+  const ResolveCase cases[] = {
+      {"LOGS\\SYSOP.LOG", "/Bbs/Logs/SysOp.log"},
+      {"logs\\", "/Bbs/Logs"},
+      {"", "/Bbs"},
+      {"..\\BBS\\.\\LOGS", "/Bbs/Logs"},
+      {"LOGDIR\\SYSOP.LOG", "/Bbs/Logs/SysOp.log"},  // the link followed
+      {"LOGS\\NEW.TXT", "/Bbs/Logs/NEW.TXT"},        // not there yet: kept as given
+      {"\\bbs\\rEADME", "/Bbs/README"},
+  };
+  for (const ResolveCase& test : cases) {
+    EXPECT_EQ(files.CanonicalPath(test.path), real + test.resolved) << test.path;
+  }
+  // A path whose directory is missing too comes back made absolute.
+  EXPECT_EQ(files.CanonicalPath("NODIR\\X.TXT"), Root() + "/Bbs/NODIR/X.TXT");
+  // A relative current directory is taken from the process's own.
+  PosixFileSystem relative(".", "/");
+  EXPECT_EQ(relative.CanonicalPath(""), fs::current_path().string());
+}
+
 struct OpenCase {
   const char* path;
   Open how;

@@ -1,5 +1,6 @@
 #include "platform/posix_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -127,6 +128,21 @@ TEST(PosixProcess, WritesTheStandardOutputLine) {
   });
   ASSERT_TRUE(WIFEXITED(outcome.status));
   EXPECT_EQ(outcome.standardOutput, "Runtime error 002 at 0001:0002.\r\n");
+}
+
+TEST(PosixProcess, WritesTheStandardErrorLineToStandardErrorAlone) {
+  const Outcome outcome = RunChild([](PosixProcess& process) {
+    // Standard error becomes the pipe that the test reads, standard output
+    // goes nowhere.
+    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(nowhere, STDOUT_FILENO);
+    process.WriteStandardErrorLine("linecutter: a note\n");
+    process.WriteStandardOutputLine("not here\r\n");
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(outcome.status));
+  EXPECT_EQ(outcome.standardOutput, "linecutter: a note\n");
 }
 
 TEST(PosixProcess, ExecutablePathIsThisProgram) {

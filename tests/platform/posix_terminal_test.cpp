@@ -51,6 +51,7 @@ class PseudoTerminal {
     ::tcgetattr(observer_, &modes);
     return modes;
   }
+  void SetModes(const termios& modes) { ::tcsetattr(observer_, TCSANOW, &modes); }
   void CloseMaster() {
     ::close(master_);
     master_ = -1;
@@ -70,6 +71,23 @@ ScreenCells Greeting() {
     cells[CellIndex(static_cast<int>(i) + 3, 2)] = Cell{static_cast<std::uint8_t>(text[i]), 0x1F};
   }
   return cells;
+}
+
+// Expects `bytes`, sent to a terminal that `before` left in some state,
+// to leave it showing the greeting alone, the cursor at (10, 2).
+void ExpectGreetingAlone(std::string_view before, const std::string& bytes) {
+#ifdef LINECUTTER_HAVE_VTERM
+  VtermScreen screen(kScreenRows, kScreenColumns);
+  screen.Feed(before);
+  screen.Feed(bytes);
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.At(1, 1).background, 0);
+  EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
+  EXPECT_EQ(screen.Cursor(), (CursorPosition{10, 2}));
+#else
+  (void)before;
+  (void)bytes;
+#endif
 }
 
 TEST(PosixTerminal, HeadlessWithoutATerminal) {
@@ -145,26 +163,71 @@ TEST(PosixTerminal, ABreakWakesAWaitingRead) {
   EXPECT_FALSE(terminal.TakeBreak());
 }
 
-TEST(PosixTerminal, AResumeRedrawsTheLastFrame) {
+// A terminal that has drawn the greeting, its output read.
+class GreetingShown : public ::testing::Test {
+ protected:
+  GreetingShown() {
+    terminal.Present(cells, {}, ~0u, true, CursorPosition{10, 2});
+    pty.Drain();
+  }
+
   PseudoTerminal pty;
+  const termios found = pty.Modes();
   SignalState signals;
-  PosixTerminal terminal(signals, pty.Name());
+  PosixTerminal terminal{signals, pty.Name()};
   const ScreenCells cells = Greeting();
-  terminal.Present(cells, {}, ~0u, true, CursorPosition{10, 2});
-  pty.Drain();
+};
+
+TEST_F(GreetingShown, AResumeRedrawsTheLastFrame) {
   signals.RestoreTerminal();  // as the stop handler does
   signals.resumed.store(true);
   signals.Wake();
   pty.Type("x");
   EXPECT_EQ(terminal.ReadKey().character, 'x');
   EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
-#ifdef LINECUTTER_HAVE_VTERM
-  VtermScreen screen(kScreenRows, kScreenColumns);
-  screen.Feed("stale content of the shell\r\n");
-  screen.Feed(pty.Drain());
-  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
-  EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
-#endif
+  ExpectGreetingAlone("stale content of the shell\r\n", pty.Drain());
+}
+
+TEST(PosixTerminal, RawModeKeepsQueuedOutputOnTheInterruptAndSuspendKeys) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  terminal.Present(Greeting(), {}, ~0u, true, CursorPosition{1, 1});
+  EXPECT_NE(pty.Modes().c_lflag & NOFLSH, 0u);
+  EXPECT_NE(pty.Modes().c_lflag & ISIG, 0u);
+}
+
+TEST_F(GreetingShown, AfterTheInterruptKeyTheNextFrameIsDrawnWholeFromTheModel) {
+  // The interrupt key may have thrown away output: what the terminal shows
+  // is no longer known, although the model has not changed.
+  signals.viewLost.store(true);
+  terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+  const std::string redraw = pty.Drain();
+  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redraw.find("\x1b[r"), std::string::npos) << "no scrolling region left set";
+  // After a frame cut short: a region, colours, a stray glyph, half a sequence.
+  ExpectGreetingAlone("\x1b[5;9r\x1b[41mjunk\x1b[3", redraw);
+  terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+  EXPECT_EQ(pty.Drain(), "") << "once drawn, nothing is sent again";
+}
+
+TEST_F(GreetingShown, AfterAResumeTheProgramsModesAreTakenAgain) {
+  // Stopped by a signal the program cannot catch, the shell put its own
+  // modes on the terminal; the program still believes its own are there.
+  pty.SetModes(found);
+  signals.resumed.store(true);
+  terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO), 0u);
+}
+
+TEST_F(GreetingShown, ReapplyModesPutsTheProgramsModesBack) {
+  signals.RestoreTerminal();
+  EXPECT_NE(pty.Modes().c_lflag & ICANON, 0u);
+  signals.ReapplyModes();
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_TRUE(signals.modesApplied.load());
+  signals.RestoreTerminal();
+  EXPECT_EQ(pty.Modes().c_lflag, found.c_lflag);
 }
 
 TEST(PosixTerminal, AClosedTerminalGivesClosed) {

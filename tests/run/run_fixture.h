@@ -35,10 +35,17 @@ inline std::string Sealed(std::string_view body) {
 // scratch directory: the current directory is "run/", the root "root/",
 // and the program's own file is "root/LINECUT.EXE", reached as
 // "\LINECUT.EXE". Nothing exists until a test writes it.
+//
+// With the real root, absolute paths are the machine's own (as the drive
+// map hands them on), and the program's file is reached by its full path.
+enum class Root { Scratch, Real };
+
 struct RunWorld {
   static constexpr std::string_view kExecutable = "root/LINECUT.EXE";
 
-  RunWorld() {
+  explicit RunWorld(Root root = Root::Scratch)
+      : platform{scratch.PathOf("run"), root == Root::Real ? "/" : scratch.PathOf("root"), nullptr,
+                 root == Root::Real ? scratch.PathOf(kExecutable) : "\\LINECUT.EXE"} {
     scratch.MakeDirectory("run");
     scratch.MakeDirectory("root");
   }
@@ -60,7 +67,7 @@ struct RunWorld {
   }
 
   ScratchDirectory scratch;
-  TestPlatform platform{scratch.PathOf("run"), scratch.PathOf("root"), nullptr, "\\LINECUT.EXE"};
+  TestPlatform platform;
   ProgramState state{platform.services};
 };
 

@@ -96,7 +96,13 @@ TEST_F(RunProgramTest, ABreakEndsWith255AndNoReport) {
   EXPECT_EQ(RunProgram(state), 255);
   ExpectRestored();
   EXPECT_EQ(platform.process.standardOutput, "");
-  EXPECT_EQ(Row(1, 1, 3), "^C ");
+  // A clear is not a write: the break waits for the first write, the check
+  // window's top edge in columns 20 to 59 of row 8, and "^C" follows it,
+  // wrapping in the window (columns 20 to 60).
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+  EXPECT_EQ(Row(8, 20, 20), "\xC9");
+  EXPECT_EQ(Row(8, 60, 60), "^");
+  EXPECT_EQ(Row(9, 20, 21), "C ");
   EXPECT_FALSE(scratch.Exists("run/LCUT.DAT"));
 }
 

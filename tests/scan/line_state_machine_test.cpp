@@ -50,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Calls{"a plain call that hangs up",
               {{kLogon, false, true, false, ""},
-               {"^3118^4 -- ^0John Smith^4 -- ^3Today 1", false, true, false, "John Smith"},
-               {"   Newscan of message bases", false, true, false, "John Smith"},
-               {kHangup, true, true, false, "John Smith"},
-               {"^4Read: ^37^4 / Time on: ^312", false, true, false, "John Smith"},
-               {kLogoff, false, false, false, "John Smith"}}},
+               {"^3118^4 -- ^0John Smith^4 -- ^3Today 1", false, true, false, "John Smith "},
+               {"   Newscan of message bases", false, true, false, "John Smith "},
+               {kHangup, true, true, false, "John Smith "},
+               {"^4Read: ^37^4 / Time on: ^312", false, true, false, "John Smith "},
+               {kLogoff, false, false, false, "John Smith "}}},
         Calls{"text around the hang-up line",
               {{kLogon, false, true, false, ""},
                {"1 -- JOE", false, true, false, "JOE"},
@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "4-= Hung Up =-",
                 true, true, false, "JOE"}}},
         Calls{"a hang-up before any logon",
-              {{"1 -- JOE -- Today 1", false, false, false, "JOE"},
-               {"-= Hung Up =-", false, false, false, "JOE"}}},
+              {{"1 -- JOE -- Today 1", false, false, false, "JOE "},
+               {"-= Hung Up =-", false, false, false, "JOE "}}},
         Calls{"a new user's call",
               {{kLogon, false, true, false, ""},
                {"-- NEW CALLER #0 on Node 1", false, true, false, "NEW CALLER "},
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                {kLogoff, false, false, false, "NEW CALLER "}}},
         Calls{"two hang-ups in a row",
               {{kLogon, false, true, false, ""},
-               {"118 -- MARY LOU -- Today 2", false, true, false, "MARY LOU"},
-               {kHangup, true, true, false, "MARY LOU"},
-               {kHangup, true, true, false, "MARY LOU"}}},
+               {"118 -- MARY LOU -- Today 2", false, true, false, "MARY LOU "},
+               {kHangup, true, true, false, "MARY LOU "},
+               {kHangup, true, true, false, "MARY LOU "}}},
         Calls{"lines that are no user lines",
               {{kLogon, false, true, false, ""},
                {"1 -- JOE", false, true, false, "JOE"},
@@ -101,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                {kHangup, true, true, false, ""}}},
         Calls{"user names without a number mark",
               {{"118 -- JOHN SMITH", false, false, false, "JOHN SMITH"},
-               {"207 -- DJ -- ECHO -- Today 3", false, false, false, "DJ -- ECHO"},
+               {"207 -- DJ -- ECHO -- Today 3", false, false, false, "DJ -- ECHO "},
                {"1 -- ABCDEFGHIJKLMNOPQRSTUVWXYZ -- Today 1", false, false, false,
                 "ABCDEFGHIJKLMNOPQRST"},
-               {"1 --  -- Today 1", false, false, false, ""},
-               {"1 -- JOE --", false, false, false, "JOE"},
+               {"1 --  -- Today 1", false, false, false, " "},
+               {"1 -- JOE --", false, false, false, "JOE "},
                {"1 -- JOE -", false, false, false, "JOE -"}}},
         Calls{"user names with a number mark",
               {{"-- JOHN SMITH #118 on Node 1", false, false, false, "JOHN SMITH "},
@@ -152,8 +152,42 @@ TEST(ScanLineTest, CarriesTheCallFromOneLogIntoTheNext) {
   ScanLine(state, "^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0");
   // The next log's first line, read with the same state.
   EXPECT_TRUE(ScanLine(state, "^8-= Hung Up =-^0"));
-  EXPECT_EQ(state.currentUser, "JOHN SMITH");
+  EXPECT_EQ(state.currentUser, "JOHN SMITH ");
 }
+
+// The name a user line gives: the "#" cut and the " --" cut each leave the
+// blank after the name, so one caller has one name in either style.
+struct NameCase {
+  std::string line;
+  std::string user;
+};
+
+class UserNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(UserNameTest, TakesTheNameWithTheBlankThatEndsIt) {
+  ScanState state;
+  ScanLine(state, GetParam().line);
+  EXPECT_EQ(state.currentUser, GetParam().user);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UserNameTest,
+    ::testing::Values(NameCase{"-- JOHN SMITH #118 on Node 1", "JOHN SMITH "},
+                      NameCase{"118 -- JOHN SMITH -- Today 1", "JOHN SMITH "},
+                      NameCase{"^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0", "JOHN SMITH "},
+                      // A name that holds " --" itself: only the last " --" ends it.
+                      NameCase{"207 -- DJ -- ECHO -- Today 3", "DJ -- ECHO "},
+                      NameCase{"207 -- DJ -- ECHO --", "DJ -- ECHO "},
+                      // No " --" after the name: nothing is cut.
+                      NameCase{"118 -- JOHN SMITH", "JOHN SMITH"},
+                      // The " --" of the user mark itself stands before the name.
+                      NameCase{"1 -- -- x", "-- x"},
+                      // A blank that is the name's first character.
+                      NameCase{"1 --  -- Today 1", " "},
+                      // Twenty characters are kept, the blank among them.
+                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRS -- Today 1", "ABCDEFGHIJKLMNOPQRS "},
+                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRST -- Today 1", "ABCDEFGHIJKLMNOPQRST"},
+                      NameCase{"-- ABCDEFGHIJKLMNOPQRST #1 on Node 1", "ABCDEFGHIJKLMNOPQRST"}));
 
 }  // namespace
 }  // namespace lc::test

@@ -112,26 +112,26 @@ TEST(ScanLogsTest, JoinsALogDirectoryWithoutSeparatorToTheName) {
 
   EXPECT_EQ(harness.Run(), 1);
 
-  EXPECT_EQ(harness.PanelRows(), PanelOf(1, {"     =[> JOHN SMITHhung up on the system!",
-                                             "     =[> DJ -- ECHOhung up on the system!", "",
+  EXPECT_EQ(harness.PanelRows(), PanelOf(1, {"     =[> JOHN SMITH hung up on the system!",
+                                             "     =[> DJ -- ECHO hung up on the system!", "",
                                              "     [ LOGSSYSOP1.LOG ] is missing!"}));
 }
 
-TEST(ScanLogsTest, CountsTheNewerReleasesHangUpsUnderTheBareName) {
+TEST(ScanLogsTest, CountsTheNewerReleasesHangUpsUnderTheNameWithItsBlank) {
   ScanHarness harness;
   harness.scratch.WriteFile("LOGS/SYSOP.LOG", FixtureLog("v125.log"));
   harness.UseLogs("LOGS/", 0);
 
   EXPECT_EQ(harness.Run(), -1);
 
-  EXPECT_EQ(harness.PanelRows(), PanelOf(1, {"     =[> JOHN SMITHhung up on the system!",
-                                             "     =[> DJ -- ECHOhung up on the system!"}));
+  EXPECT_EQ(harness.PanelRows(), PanelOf(1, {"     =[> JOHN SMITH hung up on the system!",
+                                             "     =[> DJ -- ECHO hung up on the system!"}));
   const int row = 12;
   EXPECT_EQ(harness.AttributeAt(9, row), 0x1D);   // "=[>"
   EXPECT_EQ(harness.AttributeAt(13, row), 0x1B);  // the name
   EXPECT_EQ(harness.AttributeAt(23, row), 0x1B);  // "hung up"
   EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"),
-            CrLfLines({"JOHN SMITH", "1", "DJ -- ECHO", "1"}));
+            CrLfLines({"JOHN SMITH ", "1", "DJ -- ECHO ", "1"}));
 }
 
 struct FixtureCase {
@@ -155,11 +155,29 @@ TEST_P(LogStyleTest, CountsTheHangUpsOfEachLogStyle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, LogStyleTest,
-                         ::testing::Values(FixtureCase{"era2000.log", {"John Smith", "1"}},
+                         ::testing::Values(FixtureCase{"era2000.log", {"John Smith ", "1"}},
                                            FixtureCase{"old_numbered.log", {"JOHN SMITH ", "1"}},
-                                           FixtureCase{"v120.log", {"DARK KNIGHT", "1"}},
+                                           FixtureCase{"v120.log", {"DARK KNIGHT ", "1"}},
                                            FixtureCase{"v125.log",
-                                                       {"JOHN SMITH", "1", "DJ -- ECHO", "1"}}));
+                                                       {"JOHN SMITH ", "1", "DJ -- ECHO ", "1"}}));
+
+TEST(ScanLogsTest, CountsOneCallerUnderOneNameInEitherStyleOfUserLine) {
+  ScanHarness harness;
+  harness.scratch.WriteFile(
+      "LOGS/SYSOP.LOG",
+      CrLfLines({"^1Logon node 1^1 [8:02 PM  Wed Mar 16, 2022]^2 (Telnet/115200)^0",
+                 "^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0", "^8-= Hung Up =-^0"}));
+  harness.scratch.WriteFile("LOGS/SYSOP1.LOG",
+                            CrLfLines({"Logon node 1 [10:14 PM  Sat Mar 12, 1994] (2400 baud)",
+                                       "-- JOHN SMITH #118 on Node 1", "-= Hung Up =-"}));
+  harness.UseLogs("LOGS/", 1);
+
+  EXPECT_EQ(harness.Run(), -1);
+  EXPECT_EQ(harness.PanelRows(),
+            PanelOf(1, {"     =[> JOHN SMITH hung up on the system!", "", ProgressLine(1), "",
+                        "     =[> JOHN SMITH hung up on the system!"}));
+  EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"), CrLfLines({"JOHN SMITH ", "2"}));
+}
 
 TEST(ScanLogsTest, ACallGoesOnIntoTheNextLog) {
   ScanHarness harness;
@@ -171,8 +189,8 @@ TEST(ScanLogsTest, ACallGoesOnIntoTheNextLog) {
   harness.UseLogs("LOGS/", 1);
 
   EXPECT_EQ(harness.Run(), -1);
-  EXPECT_EQ(harness.PanelRows(), PanelOf(2, {"     =[> JOHN SMITHhung up on the system!"}));
-  EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"), CrLfLines({"JOHN SMITH", "1"}));
+  EXPECT_EQ(harness.PanelRows(), PanelOf(2, {"     =[> JOHN SMITH hung up on the system!"}));
+  EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"), CrLfLines({"JOHN SMITH ", "1"}));
 }
 
 TEST(ScanLogsTest, ReadsEachLogToItsEndMarkOrItsLastLine) {
@@ -194,7 +212,7 @@ TEST(ScanLogsTest, ASecondRunOverTheSameLogsWritesTheSameTallyFile) {
   harness.scratch.WriteFile("LOGS/SYSOP1.LOG", FixtureLog("v120.log"));
   harness.UseLogs("LOGS/", 1);
   const std::string expected =
-      CrLfLines({"JOHN SMITH", "1", "DJ -- ECHO", "1", "DARK KNIGHT", "1"});
+      CrLfLines({"JOHN SMITH ", "1", "DJ -- ECHO ", "1", "DARK KNIGHT ", "1"});
 
   EXPECT_EQ(harness.Run(), -1);
   EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"), expected);
@@ -260,8 +278,8 @@ TEST(ScanLogsTest, TheSampleBbsLogsTellTheirStory) {
 
   EXPECT_EQ(harness.Run(), -1);
   EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"),
-            CrLfLines({"ZEKE THE GEEK", "4", "LADY JAYNE", "1", "DJ -- ECHO", "1", "PIXEL PETE",
-                       "1", "DARK KNIGHT", "2"}));
+            CrLfLines({"ZEKE THE GEEK ", "4", "LADY JAYNE ", "1", "DJ -- ECHO ", "1", "PIXEL PETE ",
+                       "1", "DARK KNIGHT ", "2"}));
 }
 
 // A slow disk: each read of a buffer takes 20 ms. The hang-up reported from

@@ -40,7 +40,7 @@ inline bool ReferenceScanLine(ReferenceScanState& state, std::string_view raw) {
       line.erase(number, 15);
     } else {
       const std::size_t nameEnd = line.rfind(" --");
-      if (nameEnd != std::string::npos && nameEnd >= nameStart) line.erase(nameEnd);
+      if (nameEnd != std::string::npos && nameEnd >= nameStart) line.erase(nameEnd + 1);
     }
     state.currentUser = nameStart < line.size() ? line.substr(nameStart, 20) : std::string();
     state.newUserFlag = false;

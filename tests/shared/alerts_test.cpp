@@ -84,6 +84,25 @@ TEST_F(AlertBoxTest, BeepsHalfASecondAt900HzOnTheEmptyScreenFirst) {
   EXPECT_FALSE(speaker.Sounding());
 }
 
+TEST_F(AlertBoxTest, ABreakDuringTheBeepIsActedOnAtTheBoxsTopEdge) {
+  // The break arrives while the screen is first cleared, before the beep;
+  // the second clear is no write either, so the top edge on row 11 is the
+  // first write, and "^C" follows where its line end left the cursor.
+  terminal.BreakAtPresent(terminal.Presents() + 1);
+  const auto exit = ExitOf([&] { AlertBox(console, "Program file has been changed!"); });
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 255);
+  EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Tone, 900},
+                              {SoundEvent::Kind::Pause, 500},
+                              {SoundEvent::Kind::Silence, 0}}));
+  EXPECT_EQ(Row(11, 15, 65), kTopLeft + Repeat(49, kHorizontal) + kTopRight);
+  EXPECT_EQ(Row(12), "^C" + std::string(78, ' '));
+  EXPECT_TRUE(RowAttribute(12, 1, 2, 0x4F));
+  EXPECT_EQ(Row(13), std::string(80, ' '));
+  EXPECT_EQ(console.Cursor(), (CursorPosition{1, 13}));
+  EXPECT_EQ(terminal.Shown(), console.Cells());
+}
+
 TEST_F(AlertBoxTest, ATextLongerThan77IsCutTo77) {
   const std::string message(100, 'q');
   const auto exit = ExitOf([&] { AlertBox(console, message); });

@@ -161,19 +161,23 @@ inline std::string Suffix(const std::string& count) {
   return count == "1" ? " time.  " : " times. ";
 }
 
-inline std::string Pad(const std::string& name) {
-  return name.size() < 30 ? B(30 - name.size()) : std::string();
+// 30 - the name's length - (the count text's length - 1) blanks, none when
+// that is not above zero.
+inline std::string Pad(const TallyPair& pair) {
+  const long pad =
+      30 - static_cast<long>(pair.name.size()) - (static_cast<long>(pair.count.size()) - 1);
+  return pad > 0 ? B(static_cast<std::size_t>(pad)) : std::string();
 }
 
 inline std::string AnsEntry(const TallyPair& pair) {
   return T(R"(  \e[37;47m█ │      \e[30;40m█ \e[0;35m)") + " " + pair.name +
          T(R"(hung up on BBS \e[0;1m)") + pair.count + T(R"(\e[0;35m)") + Suffix(pair.count) +
-         Pad(pair.name) + T(R"(\e[1;37m█\e[47m      \e[30m│ █\e[40m)");
+         Pad(pair) + T(R"(\e[1;37m█\e[47m      \e[30m│ █\e[40m)");
 }
 
 inline std::string MsgEntry(const TallyPair& pair) {
   return T("  █ │      █") + " " + pair.name + "hung up on BBS " + pair.count + Suffix(pair.count) +
-         Pad(pair.name) + T(" █      │ █");
+         Pad(pair) + T(" █      │ █");
 }
 
 inline std::string File(const std::vector<std::string>& lines) {

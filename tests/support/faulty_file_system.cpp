@@ -81,6 +81,14 @@ bool FaultyFileSystem::IsExistingFile(std::string_view path) {
   return inner_.IsExistingFile(path);
 }
 
+bool FaultyFileSystem::IsExistingDirectory(std::string_view path) {
+  return inner_.IsExistingDirectory(path);
+}
+
+std::string FaultyFileSystem::CanonicalPath(std::string_view path) {
+  return inner_.CanonicalPath(path);
+}
+
 int FaultyFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   if (const int error = Check(FaultOperation::Open, path); error != 0) {
     file.reset();

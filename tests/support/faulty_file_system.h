@@ -33,8 +33,9 @@ struct Fault {
 // file system (nothing is created or emptied); a failed read returns no
 // bytes and consumes none; a failed write stores nothing; a failed close
 // still closes the wrapped file. Operations are counted per fault from the
-// moment it is added. IsExistingFile is passed through untouched. The
-// FaultyFileSystem must outlive the files opened through it.
+// moment it is added. IsExistingFile, IsExistingDirectory and CanonicalPath
+// are passed through untouched. The FaultyFileSystem must outlive the files
+// opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -55,6 +56,8 @@ class FaultyFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  bool IsExistingDirectory(std::string_view path) override;
+  std::string CanonicalPath(std::string_view path) override;
 
   // The error to inject for this operation on this path, or 0; counts it.
   // Called by the files opened through this file system.

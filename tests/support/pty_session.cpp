@@ -66,19 +66,25 @@ bool ReadAvailable(int fd, std::string& into) {
 }
 
 // In the child between fork and exec: redirects the standard streams and
-// starts the program. Only async-signal-safe calls apart from setenv, which
-// is safe here because the test process is single-threaded.
+// starts the program. Only async-signal-safe calls apart from setenv and the
+// argument list's allocation, which are safe here because the test process is
+// single-threaded.
 [[noreturn]] void ExecChild(const PtySession::Options& options, int inputFd, int outputFd,
                             int errorFd, bool setTerm) {
   if (inputFd >= 0 && dup2(inputFd, STDIN_FILENO) < 0) _exit(127);
   if (outputFd >= 0 && dup2(outputFd, STDOUT_FILENO) < 0) _exit(127);
   if (dup2(errorFd, STDERR_FILENO) < 0) _exit(127);
+  for (const int fd : options.closedDescriptors) close(fd);
   if (chdir(options.workingDirectory.c_str()) != 0) _exit(127);
   if (setTerm) setenv("TERM", "xterm-256color", 1);
   unsetenv("LINES");
   unsetenv("COLUMNS");
-  char* const argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
-  execv(options.program.c_str(), argv);
+  std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(options.program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -101,6 +107,7 @@ ChildOutputs OpenChildOutputs(const PtySession::Options& options) {
   ChildOutputs outputs;
   if (options.standardOutputFile.empty()) {
     outputs.output = MakePipe();
+    if (options.standardOutputReaderGone) CloseFd(outputs.output.read);
   } else {
     outputs.outputFile = OpenOutputFile(options.standardOutputFile);
   }
@@ -354,6 +361,10 @@ termios PtySession::CurrentModes() const {
   termios modes{};
   if (master_ >= 0) tcgetattr(master_, &modes);
   return modes;
+}
+
+void PtySession::SetModes(const termios& modes) {
+  if (slave_ >= 0) tcsetattr(slave_, TCSANOW, &modes);
 }
 
 bool SameModes(const termios& a, const termios& b) {

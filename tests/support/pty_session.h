@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/vterm_screen.h"
 
@@ -34,8 +35,9 @@ class PtySession {
   static constexpr std::chrono::milliseconds kDefaultTimeout{20000};
 
   struct Options {
-    std::string program;           // path of the executable; started with no arguments
-    std::string workingDirectory;  // the child's current directory
+    std::string program;                 // path of the executable
+    std::vector<std::string> arguments;  // given after the program's name (none by default)
+    std::string workingDirectory;        // the child's current directory
     int rows = 25;
     int columns = 80;
     bool controllingTerminal = true;  // false: no terminal at all (new session, setsid)
@@ -43,6 +45,11 @@ class PtySession {
     // When set (with a terminal), standard input is a pipe that holds these
     // bytes (at most 64 KiB) and then ends, instead of the terminal.
     std::string standardInput;
+    // Standard output a pipe whose reading end is closed before the child
+    // starts, as when the command it was piped into has gone.
+    bool standardOutputReaderGone = false;
+    // Standard descriptors (0, 1, 2) that the child starts with closed.
+    std::vector<int> closedDescriptors;
   };
 
   explicit PtySession(Options options);
@@ -51,7 +58,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   // Writes the bytes to the terminal as typed keys ("\r" is Enter, "\x7f"
-  // Backspace, "\x1b" Esc, "\x03" the interrupt key).
+  // Backspace, "\x1b" Esc, "\x03" the interrupt key, "\x1a" the suspend
+  // key); the terminal's line discipline turns the interrupt and suspend keys
+  // into their signals, as it does for a SysOp at the keyboard.
   void Type(std::string_view keys);
   // Sends a signal to the child.
   void SendSignal(int signal);
@@ -88,6 +97,9 @@ class PtySession {
   // after it has ended). Only with a controlling terminal.
   const termios& ModesAtStart() const { return modesAtStart_; }
   termios CurrentModes() const;
+  // Sets the terminal's modes from outside the child, as another program on
+  // the same terminal could.
+  void SetModes(const termios& modes);
 
   pid_t Pid() const { return pid_; }
 

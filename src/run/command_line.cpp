@@ -1,0 +1,162 @@
+#include "run/command_line.h"
+
+#include <getopt.h>
+
+#if __has_include(<sysexits.h>)
+#include <sysexits.h>
+#else
+// mingw-w64 has no <sysexits.h>; this is its value on the systems that do.
+#define EX_USAGE 64
+#endif
+
+#include <optional>
+#include <string_view>
+
+#include "run/run_sequence.h"
+
+namespace lc {
+
+namespace {
+
+constexpr std::string_view kVersionLine = "linecutter 1.00\n";
+constexpr std::string_view kUsage =
+    "Usage: linecutter [--drive X:=DIR]...\n"
+    "Counts the callers who dropped the line on a Renegade BBS and writes the\n"
+    "bulletin that lists them.\n"
+    "\n"
+    "Options:\n"
+    "  --drive X:=DIR  the BBS's drive X: is the directory DIR (X=DIR too)\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Files:\n"
+    "  LCUT.CFG        current directory: the BBS directory and the bulletin's name\n"
+    "  RENEGADE.DAT    BBS directory: the BBS's configuration, only read\n"
+    "  SYSOP*.LOG      the BBS's log directory: the SysOp logs, only read\n"
+    "  LCUT.DAT        current directory: the hang-ups counted per caller\n"
+    "  NAME.ANS, .MSG  the BBS's text directory: the bulletin\n"
+    "\n"
+    "Exit codes:\n"
+    "  0               the run completed\n"
+    "  1               the run stopped with its own message on the screen\n"
+    "  64              the command line was wrong\n"
+    "  255             the run was interrupted (Ctrl-C)\n"
+    "  any other       a run-time error of that number, reported on standard output\n";
+constexpr std::string_view kHint = " (see linecutter --help)\n";
+
+enum OptionCode : int { kDriveOption = 1, kHelpOption, kVersionOption };
+
+constexpr option kOptions[] = {
+    {"drive", required_argument, nullptr, kDriveOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "C:=DIR" or "C=DIR" split into the letter and DIR; nullopt otherwise.
+std::optional<std::pair<char, std::string>> SplitDriveValue(std::string_view value) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos || equals + 1 >= value.size()) return std::nullopt;
+  const std::string_view drive = value.substr(0, equals);
+  const char letter = drive.empty() ? '\0' : drive[0];
+  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  if (!isLetter || !(drive.size() == 1 || (drive.size() == 2 && drive[1] == ':'))) {
+    return std::nullopt;
+  }
+  return std::pair{letter, std::string(value.substr(equals + 1))};
+}
+
+// What a command line asks for: a run, the help, the version, or nothing
+// because of the problem named.
+struct Request {
+  bool help = false;
+  bool version = false;
+  std::string problem;
+};
+
+// Maps one --drive value into `drives`; the problem, or "".
+std::string TakeDrive(std::string_view value, DriveMap& drives, FileSystem& files) {
+  const std::optional<std::pair<char, std::string>> drive = SplitDriveValue(value);
+  if (!drive) return "--drive wants X:=DIR, not '" + std::string(value) + "'";
+  if (!files.IsExistingDirectory(drive->second)) {
+    return "--drive " + std::string(value) + ": '" + drive->second +
+           "' is not an existing directory";
+  }
+  if (!drives.Map(drive->first, drive->second)) {
+    return "drive " + std::string(1, *DriveMap::DriveOf(std::string{drive->first, ':'})) +
+           ": is given twice";
+  }
+  return {};
+}
+
+Request Parse(const std::vector<std::string>& arguments, DriveMap& drives, FileSystem& files) {
+  std::vector<std::string> copies(arguments);
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  Request request;
+  // getopt keeps its place in globals of the C library: optind 0 starts it
+  // afresh, opterr 0 leaves the messages to us.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), ":", kOptions, nullptr);
+    if (code == -1) break;
+    const std::string_view current = argv[static_cast<std::size_t>(optind - 1)];
+    switch (code) {
+      case kDriveOption:
+        request.problem = TakeDrive(optarg, drives, files);
+        break;
+      case kHelpOption:
+        request.help = true;
+        break;
+      case kVersionOption:
+        request.version = true;
+        break;
+      case ':':
+        request.problem = "option '" + std::string(current) + "' wants a value";
+        break;
+      default:
+        // A short option is named by its character (it may stand in a
+        // cluster such as "-xy"); a long one by its argument.
+        request.problem =
+            "unknown option '" +
+            (optopt > ' ' ? std::string{'-', static_cast<char>(optopt)} : std::string(current)) +
+            "'";
+        break;
+    }
+    if (!request.problem.empty()) return request;
+  }
+  if (optind < argc) {
+    request.problem = "unexpected argument '" + copies[static_cast<std::size_t>(optind)] + "'";
+  }
+  return request;
+}
+
+}  // namespace
+
+int UsageExitCode() {
+  return EX_USAGE;
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state) {
+  Process& process = state.platform.process;
+  const Request request = Parse(arguments, state.drives, state.files.Unmapped());
+  if (!request.problem.empty()) {
+    process.WriteStandardErrorLine("linecutter: " + request.problem + std::string(kHint));
+    return UsageExitCode();
+  }
+  if (request.help) {
+    process.WriteStandardOutputLine(kUsage);
+    return 0;
+  }
+  if (request.version) {
+    process.WriteStandardOutputLine(kVersionLine);
+    return 0;
+  }
+  return RunProgram(state);
+}
+
+}  // namespace lc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shared/program_state.h"
+
+namespace lc {
+
+// The exit code of a command line that cannot be run: EX_USAGE of
+// <sysexits.h> (2 is the run-time error of a missing file).
+int UsageExitCode();
+
+// Takes the command line (`arguments[0]` the program's name) with the C
+// library's getopt_long and does what it asks:
+//  - no arguments, or only --drive X:=DIR options: the drives are mapped in
+//    state.drives and the run goes on as RunProgram, whose exit code this
+//    returns;
+//  - --help: the usage (every option, the files, the exit codes) on
+//    standard output, exit code 0; --version: "linecutter 1.00", 0;
+//  - an unknown option, a stray argument or a bad value (a --drive that is
+//    not LETTER:=DIR or LETTER=DIR, a letter given twice, a DIR that is not
+//    an existing directory): one line saying so, with a hint to --help, on
+//    standard error, and UsageExitCode().
+// Except for a run, nothing is drawn and no file is opened.
+int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state);
+
+}  // namespace lc

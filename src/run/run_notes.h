@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shared/program_state.h"
+
+namespace lc {
+
+// The lines (each with its line end) that the program writes to standard
+// error once the terminal is put back, to say why a run went as it did:
+//  - a run that did not complete (`exitCode` not 0) after a path with an
+//    unmapped drive letter went to the file services: the last such path's
+//    directory, its drive and the option that maps it;
+//  - a complete run over a RENEGADE.DAT of 11422 bytes or more (the releases
+//    that log no hang-ups) that counted none: why the bulletin lists nobody.
+// A complete run that counted hang-ups gets none, so a nightly job mails
+// nothing.
+std::vector<std::string> RunNotes(const ProgramState& state, int exitCode);
+
+}  // namespace lc
