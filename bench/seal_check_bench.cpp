@@ -1,29 +1,25 @@
-// Times the start-up integrity check over a program file: by default the
-// sealed linecutter binary of this build, or the file named as the argument.
+// Times the start-up check's walk over a loaded image: the CRC-32 of this
+// program's read-only segments as they are mapped, the work the check does
+// at every start. The whole program is linked in, so that the image is as
+// large as the program's own.
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "platform/posix_file_system.h"
-#include "run/program_seal.h"
+#include "platform/posix_loaded_image.h"
+#include "run/run_sequence.h"
 
-int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : LINECUTTER_BINARY;
-  lc::PosixFileSystem files;
+int main() {
+  [[maybe_unused]] int (*volatile wholeProgram)(lc::ProgramState&) = &lc::RunProgram;
   constexpr int kRounds = 20;
   double best = 1e9;
-  bool intact = false;
+  bool walked = false;
   for (int round = 0; round < kRounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
-    intact = lc::ProgramSealIntact(files, path);
+    walked = lc::LoadedImageCrcOfThisProgram(nullptr, 0).has_value();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     if (took.count() < best) best = took.count();
   }
-  std::error_code ignored;
-  std::printf("seal check: %s, %ju bytes, best of %d: %.2f ms (goal well under 50 ms)\n",
-              intact ? "intact" : "NOT intact",
-              static_cast<std::uintmax_t>(std::filesystem::file_size(path, ignored)), kRounds,
-              best);
-  return intact ? 0 : 1;
+  std::printf("seal check: image %s, best of %d: %.3f ms (goal well under 50 ms)\n",
+              walked ? "walked" : "NOT walkable", kRounds, best);
+  return walked ? 0 : 1;
 }

@@ -1,37 +1,66 @@
 // linecutter_seal FILE
 //
-// Seals a program file for its start-up check: appends the magic word and
-// the little-endian CRC-32 of every byte before it. A file that already ends
-// with a seal (the magic word twelve bytes from its end) has that seal
-// removed first, whether it still matches or not, so that sealing twice
-// gives the same file as sealing once and a file always carries the seal of
-// its present bytes. The file is changed in place (its mode and inode stay).
-// Exit code 0 when sealed; 1 with a message on standard error when the file
-// cannot be read or written; 2 for a wrong command line.
+// Seals a linked program for its start-up check: finds the seal record (the
+// magic word "LCUTSEAL") in the bytes that the program loads read-only, and
+// fills in the CRC-32 of those bytes (the file's headers and the record left
+// out, in address order) and the flag that marks it sealed. The program
+// computes the same CRC over the same bytes as they are mapped in memory.
+// Sealing again gives the same file. The file is changed in place (its mode
+// and inode stay). The file format is told by its first bytes; ELF is read
+// by seal_elf.cpp, a Windows program (PE32+) by seal_pe.cpp, whose values
+// that the loader relocates are hashed relative to the image's base, as the
+// program hashes them wherever it was loaded. Exit code 0 when sealed; 1
+// with a message on standard error when the file cannot be read or written,
+// is of no known format, or holds no seal record or more than one; 2 for a
+// wrong command line.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "platform/rebased_crc.h"
 #include "run/program_seal.h"
+#include "seal_image.h"
 
 namespace {
 
-bool EndsWithSeal(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < lc::kSealBytes) return false;
-  const auto magic = bytes.end() - static_cast<std::ptrdiff_t>(lc::kSealBytes);
-  return std::equal(lc::kSealMagic.begin(), lc::kSealMagic.end(), magic);
+int Fail(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "linecutter_seal: %s: %s\n", path.c_str(), what.c_str());
+  return 1;
 }
 
-int Fail(const std::string& path, const char* what) {
-  std::fprintf(stderr, "linecutter_seal: %s: %s\n", path.c_str(), what);
-  return 1;
+std::optional<lc::seal::ImageLayout> ReadLayout(const std::vector<std::uint8_t>& file,
+                                                std::string& error) {
+  static constexpr std::uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+  static constexpr std::uint8_t kPeMagic[] = {'M', 'Z'};
+  if (file.size() >= sizeof kElfMagic && std::equal(kElfMagic, kElfMagic + 4, file.begin())) {
+    return lc::seal::ReadElfLayout(file, error);
+  }
+  if (file.size() >= sizeof kPeMagic && std::equal(kPeMagic, kPeMagic + 2, file.begin())) {
+    return lc::seal::ReadPeLayout(file, error);
+  }
+  error = "not a program file of a known format";
+  return std::nullopt;
+}
+
+// The offsets of every whole seal record inside the covered bytes.
+std::vector<std::uint64_t> FindSeals(const std::vector<std::uint8_t>& file,
+                                     const std::vector<lc::ByteRange>& covered) {
+  std::vector<std::uint64_t> found;
+  for (const lc::ByteRange& range : covered) {
+    auto at = file.begin() + static_cast<std::ptrdiff_t>(range.start);
+    const auto end = file.begin() + static_cast<std::ptrdiff_t>(range.end);
+    while ((at = std::search(at, end, lc::kSealMagic.begin(), lc::kSealMagic.end())) != end) {
+      const auto offset = static_cast<std::uint64_t>(at - file.begin());
+      if (range.end - offset >= lc::kSealRecordBytes) found.push_back(offset);
+      ++at;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -42,25 +71,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[1];
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> file;
   {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot open");
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return Fail(path, "cannot read");
   }
-  std::size_t body = bytes.size();
-  if (EndsWithSeal(bytes)) body -= lc::kSealBytes;
-  const std::uint32_t crc = lc::UpdateCrc32(0, bytes.data(), body);
+  std::string error;
+  const std::optional<lc::seal::ImageLayout> layout = ReadLayout(file, error);
+  if (!layout) return Fail(path, error);
+  const std::vector<std::uint64_t> seals = FindSeals(file, layout->covered);
+  if (seals.size() != 1) {
+    return Fail(
+        path, seals.empty() ? "no seal record in its constant data" : "more than one seal record");
+  }
+  const std::uint64_t seal = seals.front();
+  const std::uint32_t crc = lc::RebasedCrc(
+      file.data(), lc::WithoutRanges(layout->covered, {{seal, seal + lc::kSealRecordBytes}}),
+      layout->relocated, layout->relocationBase);
 
-  std::string seal(lc::kSealMagic);
-  for (int shift = 0; shift < 32; shift += 8) seal += static_cast<char>((crc >> shift) & 0xFF);
-
-  std::error_code error;
-  std::filesystem::resize_file(path, body, error);
-  if (error) return Fail(path, "cannot cut the old seal");
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out.write(seal.data(), static_cast<std::streamsize>(seal.size()));
+  std::string record(lc::kSealMagic);
+  for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>((crc >> shift) & 0xFF);
+  record += static_cast<char>(lc::kSealSealed);
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(static_cast<std::streamoff>(seal));
+  out.write(record.data(), static_cast<std::streamsize>(record.size()));
   out.close();
   if (!out) return Fail(path, "cannot write the seal");
   return 0;

@@ -3,27 +3,59 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/bulletin_lines.h"
 #include "io/fault_places.h"
+#include "io/file_name.h"
+#include "io/replacing_file_system.h"
 #include "io/text_file.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
+#include "shared/run_files.h"
 
 namespace lc {
 
 namespace {
 
-constexpr std::string_view kTallyFileName = "LCUT.DAT";
 constexpr std::string_view kOpenFailureMessage =
     "Unable to create Bulletin file. Check PATH in config!";
 
-// A tested opening: any error, its own or one left pending before it, stops the run.
-void StopIfOpeningFailed(ProgramState& state) {
-  if (TakeIoError(state.io) == 0) return;
+[[noreturn]] void StopAtOpening(ProgramState& state) {
   Siren(state.console);
   state.console.WriteLine(kOpenFailureMessage);
   StopProgram(1);
+}
+
+// A tested opening: any error, its own or one left pending before it, stops the run.
+void StopIfOpeningFailed(ProgramState& state) {
+  if (TakeIoError(state.io) != 0) StopAtOpening(state);
+}
+
+// The files of the run that a bulletin must never be written over.
+std::vector<std::string> FilesOfTheRun(const ProgramState& state) {
+  std::vector<std::string> files{std::string(kSettingsFileName), std::string(kTallyFileName),
+                                 state.settings.bbsDirectory + std::string(kBbsConfigFileName)};
+  for (int index = 0; index <= state.bbsPaths.olderLogCount; ++index) {
+    files.push_back(state.bbsPaths.logDirectory + LogFileName(index));
+  }
+  return files;
+}
+
+// True when both bulletins can be written as two files of their own: each
+// path is a regular file or nothing yet, the two name different files, and
+// neither names a file of the run (compared as the file system finds them).
+bool BulletinPathsUsable(ProgramState& state, std::string_view ans, std::string_view msg) {
+  FileSystem& files = state.platform.files;
+  if (files.KindOf(ans) == PathKind::Other || files.KindOf(msg) == PathKind::Other) return false;
+  const std::string ansFound = files.CanonicalPath(ans);
+  const std::string msgFound = files.CanonicalPath(msg);
+  if (ansFound == msgFound) return false;
+  for (const std::string& other : FilesOfTheRun(state)) {
+    const std::string otherFound = files.CanonicalPath(CutFileName(other));
+    if (otherFound == ansFound || otherFound == msgFound) return false;
+  }
+  return true;
 }
 
 // Reads one name line and one count line and writes the entry line of both
@@ -60,19 +92,21 @@ void WriteEntry(TextFile& tally, TextFile& ans, TextFile& msg) {
 }  // namespace
 
 void BulletinWriter(ProgramState& state) {
-  FileSystem& files = state.platform.files;
-  TextFile tally(files, state.io);
-  TextFile ans(files, state.io);
-  TextFile msg(files, state.io);
-  const std::string& basePath = state.settings.bulletinName;
+  // Declared before the files written through it: its destruction, after
+  // theirs, removes the new files of a run that ends before both are in place.
+  ReplacingFileSystem replacing(state.platform.files);
+  TextFile tally(state.platform.files, state.io);
+  TextFile ans(replacing, state.io);
+  TextFile msg(replacing, state.io);
+  const std::string ansPath(CutFileName(state.settings.bulletinName + ".ANS"));
+  const std::string msgPath(CutFileName(state.settings.bulletinName + ".MSG"));
 
-  // The order decides what a failure leaves behind: a missing tally file
-  // touches neither old bulletin, an uncreatable .MSG leaves an empty .ANS.
   tally.OpenRead(kTallyFileName, Tested);
   StopIfOpeningFailed(state);
-  ans.Create(basePath + ".ANS", Tested);
+  if (!BulletinPathsUsable(state, ansPath, msgPath)) StopAtOpening(state);
+  ans.Create(ansPath, Tested);
   StopIfOpeningFailed(state);
-  msg.Create(basePath + ".MSG", Tested);
+  msg.Create(msgPath, Tested);
   StopIfOpeningFailed(state);
 
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
@@ -85,6 +119,9 @@ void BulletinWriter(ProgramState& state) {
 
   msg.Close(Guarded(FaultPlace::BulletinCloseMsg));
   ans.Close(Guarded(FaultPlace::BulletinCloseAns));
+  // Only now, both complete and closed, do the two take the old ones' places.
+  replacing.Commit(ansPath, state.io, Guarded(FaultPlace::BulletinReplaceAns));
+  replacing.Commit(msgPath, state.io, Guarded(FaultPlace::BulletinReplaceMsg));
 }
 
 }  // namespace lc

@@ -7,18 +7,28 @@ struct ProgramState;
 // Turns the tally file LCUT.DAT in the current directory (pairs of a name
 // line and a count line, both taken as plain text) into the bulletin at
 // state.settings.bulletinName (the bulletin base path): an ANSI-coloured
-// copy + ".ANS" and a plain code page 437 copy + ".MSG", both created anew.
-// One entry row per pair in file order; a file that ends after a name line
-// gives that entry an empty count; no content of the tally file is an error.
+// copy + ".ANS" and a plain code page 437 copy + ".MSG" (each path cut to 79
+// characters). One entry row per pair in file order; a file that ends after
+// a name line gives that entry an empty count; no content of the tally file
+// is an error.
 //
-// Opens LCUT.DAT, then the .ANS, then the .MSG, each tested: at the first
-// failure (an error left pending by the writing of LCUT.DAT included)
+// Both bulletins are replaced whole (ReplacingFileSystem): each is written to
+// a new file beside it, synced and closed, and only then are both renamed
+// into place, the .ANS first. A run that ends before that, by a failure or a
+// stop, removes the new files and leaves the old bulletins as they were.
+//
+// Opens LCUT.DAT (tested); then checks both bulletin paths: one that names
+// something other than a file, the two naming one file, or either naming
+// LCUT.CFG, LCUT.DAT, RENEGADE.DAT or a log of the run, is a bulletin that
+// cannot be created. Then creates the .ANS and the .MSG, each tested. At the
+// first failure (an error left pending by the writing of LCUT.DAT included)
 // nothing further is opened, the siren sounds, "Unable to create Bulletin
 // file. Check PATH in config!" is written with WriteLine at the cursor in the
 // current window and colours, and the run stops with exit code 1. After the
-// openings every read, end-of-file test, write and close is guarded: a
-// failure ends the run through RunErrorStop, leaving the bulletin incomplete.
-// Writes nothing to the screen when it succeeds; LCUT.DAT is never changed.
+// openings every read, end-of-file test, write, close and rename is guarded:
+// a failure ends the run through RunErrorStop. When the .MSG's rename fails,
+// the new .ANS is already in place. Writes nothing to the screen when it
+// succeeds; LCUT.DAT is never changed.
 void BulletinWriter(ProgramState& state);
 
 }  // namespace lc

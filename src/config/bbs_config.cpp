@@ -13,6 +13,7 @@
 #include "io/file_name.h"
 #include "io/record_file.h"
 #include "shared/alerts.h"
+#include "shared/run_files.h"
 
 namespace lc {
 
@@ -69,7 +70,7 @@ void InferDrives(ProgramState& state) {
 }  // namespace
 
 void LoadBbsPaths(ProgramState& state) {
-  const std::string path = state.settings.bbsDirectory + "RENEGADE.DAT";
+  const std::string path = state.settings.bbsDirectory + std::string(kBbsConfigFileName);
 
   RecordFile file(state.platform.files, state.io);
   std::vector<std::uint8_t> record;

@@ -5,13 +5,13 @@
 #include "config/file_search.h"
 #include "console/colours.h"
 #include "io/fault_places.h"
+#include "io/replacing_file_system.h"
 #include "shared/alerts.h"
+#include "shared/run_files.h"
 
 namespace lc {
 
 namespace {
-
-constexpr std::string_view kSettingsFileName = "LCUT.CFG";
 
 // "\xE1" is the code page 437 sharp s that stands for the Greek beta.
 constexpr std::string_view kDialogTitle =
@@ -65,12 +65,16 @@ void AskForSettings(ProgramState& state) {
   console.ClearWindow();
 }
 
+// Replaced whole: a run that fails on the way leaves no LCUT.CFG behind,
+// so that the next run asks again.
 void WriteSettingsFile(ProgramState& state) {
-  TextFile file(state.platform.files, state.io);
+  ReplacingFileSystem replacing(state.platform.files);
+  TextFile file(replacing, state.io);
   file.Create(kSettingsFileName, Guarded(FaultPlace::SettingsCreate));
   file.WriteLine(state.settings.bbsDirectory, Guarded(FaultPlace::SettingsWriteDirectory));
   file.WriteLine(state.settings.bulletinName, Guarded(FaultPlace::SettingsWriteBulletin));
   file.Close(Guarded(FaultPlace::SettingsClose));
+  replacing.Commit(kSettingsFileName, state.io, Guarded(FaultPlace::SettingsReplace));
 }
 
 void ShowSettingsNotFound(Console& console) {

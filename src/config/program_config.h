@@ -9,11 +9,13 @@ namespace lc {
 // first-run dialog on the full screen: asks for the BBS directory and the
 // bulletin's base name in a two-row blue window, turns the whole screen blue,
 // fills the settings with the typed values and writes them to LCUT.CFG in the
-// current directory (replacing any file of that name), each line ending in
-// CR LF; the proceed flag stays false. Every console write and read and every
-// file operation of the dialog is guarded: a failure, or an error already
-// pending, ends the run with the run-time error report (a run without a
-// keyboard ends with error 103).
+// current directory, each line ending in CR LF; the proceed flag stays
+// false. LCUT.CFG is replaced whole (written beside, synced, renamed into
+// place), so a failed write leaves none and the next run asks again; a
+// directory of that name is refused with 5. Every console write and read and
+// every file operation of the dialog is guarded: a failure, or an error
+// already pending, ends the run with the run-time error report (a run
+// without a keyboard ends with error 103).
 void LocateSettings(ProgramState& state);
 
 // Opens LCUT.CFG in the current directory for reading and reads its first

@@ -36,6 +36,8 @@ class MemoryFileHandle final : public FileHandle {
     return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen;
   }
 
+  int Sync() override { return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen; }
+
   int Close() override {
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
     bytes_ = nullptr;
@@ -57,6 +59,21 @@ void MemoryFileSystem::Put(std::string name, std::string bytes) {
   files_[std::move(name)] = std::move(bytes);
 }
 
+void MemoryFileSystem::PutOther(std::string name) {
+  files_.erase(name);
+  others_.insert(std::move(name));
+}
+
+std::vector<std::string> MemoryFileSystem::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files_) names.push_back(name);
+  return names;
+}
+
+bool MemoryFileSystem::IsOther(std::string_view path) const {
+  return others_.find(path) != others_.end();
+}
+
 const std::string* MemoryFileSystem::Find(std::string_view name) const {
   const auto found = files_.find(name);
   return found != files_.end() ? &found->second : nullptr;
@@ -75,6 +92,7 @@ std::string MemoryFileSystem::CanonicalPath(std::string_view path) {
 }
 
 int MemoryFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (IsOther(path)) return dos_error::kAccessDenied;
   const auto found = files_.find(path);
   if (found == files_.end()) return dos_error::kFileNotFound;
   file = std::make_unique<MemoryFileHandle>(found->second, readChunk_);
@@ -86,10 +104,50 @@ int MemoryFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileH
 }
 
 int MemoryFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (IsOther(path)) return dos_error::kAccessDenied;
   std::string& bytes = files_[std::string(path)];
   bytes.clear();
   file = std::make_unique<MemoryFileHandle>(bytes, readChunk_);
   return dos_error::kNone;
+}
+
+PathKind MemoryFileSystem::KindOf(std::string_view path) {
+  if (IsOther(path)) return PathKind::Other;
+  return Find(path) != nullptr ? PathKind::RegularFile : PathKind::Missing;
+}
+
+int MemoryFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                   std::unique_ptr<FileHandle>& file) {
+  if (IsOther(target)) return dos_error::kAccessDenied;
+  do {
+    temporaryPath = std::string(target) + "." + std::to_string(++temporaryCount_);
+  } while (Find(temporaryPath) != nullptr || IsOther(temporaryPath));
+  return Create(temporaryPath, file);
+}
+
+int MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (IsOther(from) || IsOther(to)) return dos_error::kAccessDenied;
+  const auto found = files_.find(from);
+  if (found == files_.end()) return dos_error::kFileNotFound;
+  if (from == to) return dos_error::kNone;
+  std::string bytes = std::move(found->second);
+  files_.erase(found);
+  files_[std::string(to)] = std::move(bytes);
+  return dos_error::kNone;
+}
+
+int MemoryFileSystem::Remove(std::string_view path) {
+  if (IsOther(path)) return dos_error::kAccessDenied;
+  const auto found = files_.find(path);
+  if (found == files_.end()) return dos_error::kFileNotFound;
+  files_.erase(found);
+  return dos_error::kNone;
+}
+
+bool MemoryFileSystem::IsNativeDrive(char letter) {
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return nativeDrives.find(upper) != std::string::npos;
 }
 
 }  // namespace lc

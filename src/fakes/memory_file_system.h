@@ -5,15 +5,21 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
 namespace lc {
 
 // Files held in memory, for tests and fuzzing: names are matched exactly and
-// there are no directories. A missing file is not found (2). Reads return at
+// there are no directories. A missing file is not found (2). A name set by
+// PutOther stands for something that is not a file (a device, say): opening,
+// creating, renaming onto or removing it fails with 5. CanonicalPath gives the
+// name as it stands; CreateBeside makes target + "." + a number, with no
+// mode; Rename moves the bytes, Remove drops them. Reads return at
 // most `readChunk` bytes at a time, so that a reader meets every buffer
 // boundary that short reads can give. Files opened through it must not
 // outlive it.
@@ -22,6 +28,9 @@ class MemoryFileSystem final : public FileSystem {
   explicit MemoryFileSystem(std::size_t readChunk = std::numeric_limits<std::size_t>::max());
 
   void Put(std::string name, std::string bytes);
+  void PutOther(std::string name);
+  // The names of the files, in order.
+  std::vector<std::string> Names() const;
   // The contents of the file, or nullptr when there is none.
   const std::string* Find(std::string_view name) const;
 
@@ -32,9 +41,23 @@ class MemoryFileSystem final : public FileSystem {
   // There are no directories; a path is its own canonical form.
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
+  // True for the letters (upper case) in `nativeDrives`.
+  bool IsNativeDrive(char letter) override;
+
+  // The drives that the system stands for has of its own: none, as on POSIX.
+  std::string nativeDrives;
 
  private:
+  bool IsOther(std::string_view path) const;
+
   std::map<std::string, std::string, std::less<>> files_;
+  std::set<std::string, std::less<>> others_;
+  int temporaryCount_ = 0;
   std::size_t readChunk_;
 };
 

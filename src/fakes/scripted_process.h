@@ -7,14 +7,19 @@
 namespace lc {
 
 // A process for tests: keeps what went to standard output and standard
-// error and counts the handler changes.
+// error, counts the handler changes and reports `imageCrc` as its loaded
+// image's CRC (none, an image that cannot be walked, until a test sets one),
+// noting what it was asked to leave out.
 class ScriptedProcess final : public Process {
  public:
-  explicit ScriptedProcess(std::string executablePath = {})
-      : executablePath_(std::move(executablePath)) {}
   void WriteStandardOutputLine(std::string_view line) override { standardOutput += line; }
   void WriteStandardErrorLine(std::string_view line) override { standardError += line; }
-  std::string ExecutablePath() override { return executablePath_; }
+  std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
+                                              std::size_t excludeSize) override {
+    excluded = exclude;
+    excludedSize = excludeSize;
+    return imageCrc;
+  }
   void InstallHandlers() override { ++installs; }
   void RestoreHandlers() override { ++restores; }
 
@@ -22,9 +27,9 @@ class ScriptedProcess final : public Process {
   std::string standardError;
   int installs = 0;
   int restores = 0;
-
- private:
-  std::string executablePath_;
+  std::optional<std::uint32_t> imageCrc;
+  const volatile void* excluded = nullptr;
+  std::size_t excludedSize = 0;
 };
 
 }  // namespace lc

@@ -50,6 +50,12 @@ FaultAddress AddressOf(FaultPlace place) {
       return {0x0A9C, 0x00F2};
     case FaultPlace::SysopLogMessage:
       return {0x0A9C, 0x01B7};
+    case FaultPlace::SettingsReplace:
+      return {0x0A21, 0x0290};
+    case FaultPlace::BulletinReplaceAns:
+      return {0x0C02, 0x0C71};
+    case FaultPlace::BulletinReplaceMsg:
+      return {0x0C02, 0x0C84};
   }
   return {0, 0};  // not a place: a value cast from outside the enumeration
 }

@@ -30,6 +30,9 @@ enum class FaultPlace : std::uint8_t {
   SettingsDialogPromptBulletin,
   BbsConfigMessage,
   SysopLogMessage,
+  SettingsReplace,
+  BulletinReplaceAns,
+  BulletinReplaceMsg,
 };
 
 struct FaultAddress {

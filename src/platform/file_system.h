@@ -21,6 +21,8 @@ class FileHandle {
   // Writes all `size` bytes or fails (a short write on a full disk is 101).
   virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
   virtual int Size(std::uint64_t& bytes) = 0;
+  // Makes the written bytes durable (fsync / FlushFileBuffers). 0 or an error number.
+  virtual int Sync() = 0;
   // Closes the file; further calls on the handle are not made.
   virtual int Close() = 0;
 };
@@ -41,11 +43,26 @@ class FileSystem {
   virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // True when the path names an existing directory (links followed).
   virtual bool IsExistingDirectory(std::string_view path) = 0;
+  virtual PathKind KindOf(std::string_view path) = 0;
   // The path as the operating system finds it: separators converted, names matched without regard
   // to case, made absolute; a last component that does not exist yet is kept as given. For telling
   // whether two paths name one file. Never fails (an unresolvable path comes back as given, made
   // absolute).
   virtual std::string CanonicalPath(std::string_view path) = 0;
+  // Creates a new, uniquely named file in the directory of `target` (that file itself is not
+  // touched), open for writing, with the mode of an existing `target` (and its owner when running
+  // as root), else the mode a plain create gives. `temporaryPath` receives its full path (never cut
+  // to 79 characters). Fails with an error number of dos_error.h; then nothing was created.
+  virtual int CreateBeside(std::string_view target, std::string& temporaryPath,
+                           std::unique_ptr<FileHandle>& file) = 0;
+  // Puts `from` in place of `to` in one step (rename / MoveFileExW with MOVEFILE_REPLACE_EXISTING);
+  // a symbolic link at `to` is replaced, never followed.
+  virtual int Rename(std::string_view from, std::string_view to) = 0;
+  virtual int Remove(std::string_view path) = 0;
+  // True when `letter` (either case) names a drive of the system itself, so
+  // that a path on it is found without a drive map (Windows: a drive that is
+  // there now). POSIX has no drives: always false.
+  virtual bool IsNativeDrive(char letter) = 0;
 };
 
 }  // namespace lc

@@ -1,9 +1,8 @@
 #include "platform/pe_image_crc.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstring>
+
+#include "platform/rebased_crc.h"
 
 namespace lc {
 
@@ -79,31 +78,6 @@ std::optional<std::vector<Fixup>> ReadFixups(std::span<const std::uint8_t> bytes
   return fixups;
 }
 
-struct Range {
-  std::uint64_t begin;
-  std::uint64_t end;
-};
-
-// CRC of `data` (starting at relative address `rva`) without the parts that `skipped` covers.
-std::uint32_t CrcWithout(std::uint32_t crc, const std::vector<std::uint8_t>& data,
-                         std::uint32_t rva, std::span<const Range> skipped) {
-  std::uint64_t from = rva;
-  const std::uint64_t end = std::uint64_t{rva} + data.size();
-  for (const Range& range : skipped) {
-    if (range.end <= from || range.begin >= end) continue;
-    if (range.begin > from) {
-      crc = static_cast<std::uint32_t>(
-          ::crc32(crc, data.data() + (from - rva), static_cast<uInt>(range.begin - from)));
-    }
-    from = std::max(from, range.end);
-  }
-  if (from < end) {
-    crc = static_cast<std::uint32_t>(
-        ::crc32(crc, data.data() + (from - rva), static_cast<uInt>(end - from)));
-  }
-  return crc;
-}
-
 }  // namespace
 
 std::optional<PeImage> ReadPeHeaders(std::span<const std::uint8_t> bytes) {
@@ -155,51 +129,53 @@ std::optional<PeImage> ReadPeHeaders(std::span<const std::uint8_t> bytes) {
   return image;
 }
 
-std::optional<std::uint32_t> PeRvaOfFileOffset(const PeImage& image, std::uint64_t offset) {
+std::optional<PeCoverage> PeCoverageOf(std::span<const std::uint8_t> bytes, const PeImage& image,
+                                       PeLayout layout) {
+  const std::optional<std::vector<Fixup>> fixups = ReadFixups(bytes, image, layout);
+  if (!fixups) return std::nullopt;
+  const std::vector<ByteRange> importAddressTable{
+      {image.importAddressTableRva,
+       std::uint64_t{image.importAddressTableRva} + image.importAddressTableSize}};
+  PeCoverage coverage;
   for (const PeSection& section : image.sections) {
-    if (offset >= section.fileOffset && offset - section.fileOffset < section.size) {
-      return static_cast<std::uint32_t>(section.rva + (offset - section.fileOffset));
+    if (!section.hashed || section.size == 0) continue;
+    const auto at = OffsetOf(image, layout, section.rva, section.size);
+    if (!at || !Fits(bytes, *at, section.size)) return std::nullopt;
+    // From relative virtual addresses to offsets in `bytes`, section by section.
+    const std::uint64_t shift = *at - section.rva;
+    for (const ByteRange& part : WithoutRanges(
+             {{section.rva, std::uint64_t{section.rva} + section.size}}, importAddressTable)) {
+      coverage.covered.push_back({part.start + shift, part.end + shift});
+    }
+    for (const Fixup& fixup : *fixups) {
+      if (fixup.rva < section.rva || fixup.rva - section.rva + fixup.width > section.size) continue;
+      coverage.relocated.push_back({fixup.rva + shift, fixup.rva + shift + fixup.width});
     }
   }
-  return std::nullopt;
+  // In a file the sections need not lie in the order of their addresses.
+  std::sort(coverage.relocated.begin(), coverage.relocated.end(),
+            [](const ByteRange& a, const ByteRange& b) { return a.start < b.start; });
+  return coverage;
 }
 
 std::optional<std::uint32_t> PeImageCrc(std::span<const std::uint8_t> bytes, PeLayout layout,
                                         std::uint32_t excludeRva, std::size_t excludeSize) {
   const std::optional<PeImage> image = ReadPeHeaders(bytes);
   if (!image) return std::nullopt;
-  const std::optional<std::vector<Fixup>> fixups = ReadFixups(bytes, *image, layout);
-  if (!fixups) return std::nullopt;
+  const std::optional<PeCoverage> coverage = PeCoverageOf(bytes, *image, layout);
+  if (!coverage) return std::nullopt;
   // The base the relocated values were made for: the headers' in the file,
   // the place it lies at in memory.
   const std::uint64_t base =
       layout == PeLayout::File
           ? image->imageBase
           : static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(bytes.data()));
-  Range skipped[] = {{excludeRva, std::uint64_t{excludeRva} + excludeSize},
-                     {image->importAddressTableRva,
-                      std::uint64_t{image->importAddressTableRva} + image->importAddressTableSize}};
-  std::sort(std::begin(skipped), std::end(skipped),
-            [](const Range& a, const Range& b) { return a.begin < b.begin; });
-  std::uint32_t crc = 0;
-  std::vector<std::uint8_t> data;
-  for (const PeSection& section : image->sections) {
-    if (!section.hashed || section.size == 0) continue;
-    const auto at = OffsetOf(*image, layout, section.rva, section.size);
-    if (!at || !Fits(bytes, *at, section.size)) return std::nullopt;
-    data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(*at),
-                bytes.begin() + static_cast<std::ptrdiff_t>(*at + section.size));
-    for (const Fixup& fixup : *fixups) {
-      if (fixup.rva < section.rva || fixup.rva - section.rva + fixup.width > section.size) continue;
-      const std::size_t offset = fixup.rva - section.rva;
-      std::uint64_t value = 0;
-      std::memcpy(&value, data.data() + offset, fixup.width);
-      value -= base;
-      std::memcpy(data.data() + offset, &value, fixup.width);
-    }
-    crc = CrcWithout(crc, data, section.rva, skipped);
+  std::vector<ByteRange> excluded;
+  if (const auto at = OffsetOf(*image, layout, excludeRva, 0)) {
+    excluded.push_back({*at, *at + excludeSize});
   }
-  return crc;
+  return RebasedCrc(bytes.data(), WithoutRanges(coverage->covered, excluded), coverage->relocated,
+                    base);
 }
 
 }  // namespace lc

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/byte_ranges.h"
+
 namespace lc {
 
 // The start-up check's view of a Windows program (PE32+): the CRC-32 of its
@@ -44,10 +46,20 @@ struct PeImage {
 // nullopt for anything else or a header that points outside `bytes`.
 std::optional<PeImage> ReadPeHeaders(std::span<const std::uint8_t> bytes);
 
-// The relative virtual address of a file offset inside a section.
-std::optional<std::uint32_t> PeRvaOfFileOffset(const PeImage& image, std::uint64_t offset);
+// What the check covers, as offsets into `bytes` laid out as `layout`: the
+// hashed sections in address order without the import address table, and
+// the base-relocated values (4 or 8 bytes each, in order) inside them.
+// nullopt when the image cannot be walked.
+struct PeCoverage {
+  std::vector<ByteRange> covered;
+  std::vector<ByteRange> relocated;
+};
+std::optional<PeCoverage> PeCoverageOf(std::span<const std::uint8_t> bytes, const PeImage& image,
+                                       PeLayout layout);
 
-// The CRC described above; nullopt when the image cannot be walked.
+// The CRC described above (rebased_crc.h over PeCoverageOf, less the
+// excluded range given by its relative virtual address); nullopt when the
+// image cannot be walked.
 std::optional<std::uint32_t> PeImageCrc(std::span<const std::uint8_t> bytes, PeLayout layout,
                                         std::uint32_t excludeRva, std::size_t excludeSize);
 

@@ -53,6 +53,14 @@ int PosixFileHandle::Size(std::uint64_t& bytes) {
   return dos_error::kNone;
 }
 
+int PosixFileHandle::Sync() {
+  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  while (::fsync(descriptor_) != 0) {
+    if (errno != EINTR) return DosErrorFromErrno(errno, FileOperation::Write);
+  }
+  return dos_error::kNone;
+}
+
 int PosixFileHandle::Close() {
   if (descriptor_ < 0) return dos_error::kFileNotOpen;
   const int descriptor = descriptor_;

@@ -5,7 +5,8 @@
 namespace lc {
 
 // One open POSIX file descriptor, owned. Errors are mapped to the DOS error
-// numbers; EINTR is retried. Write stores every byte or fails: a write that
+// numbers; EINTR is retried. Sync is fsync; a failure is mapped as a
+// write's (101 on a full disk). Write stores every byte or fails: a write that
 // stores nothing or fails with ENOSPC, EDQUOT or EFBIG is 101. Calls after
 // Close fail with 103. The destructor closes a descriptor still open and
 // ignores the result.
@@ -19,6 +20,7 @@ class PosixFileHandle final : public FileHandle {
   int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(const std::uint8_t* data, std::size_t size) override;
   int Size(std::uint64_t& bytes) override;
+  int Sync() override;
   int Close() override;
 
  private:

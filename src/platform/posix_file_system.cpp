@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "platform/dos_error.h"
 #include "platform/errno_mapping.h"
@@ -69,12 +72,41 @@ std::string SpellingOnDisk(const std::string& directory, std::string_view compon
   return listings.Find(directory, component).value_or(std::string(component));
 }
 
-bool DirectoryPartExists(const std::string& path) {
+std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool DirectoryPartExists(const std::string& path) {
   struct stat status {};
-  return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return ::stat(DirectoryOf(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Six letters that make a temporary name unlikely to be taken; O_EXCL decides.
+std::string RandomLetters(unsigned counter) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^
+                      (static_cast<std::uint64_t>(::getpid()) << 32) ^
+                      (counter * 0x9E3779B97F4A7C15u);
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    letters += kLetters[mix % kLetters.size()];
+    mix = mix / kLetters.size() * 6364136223846793005u + 1442695040888963407u;
+  }
+  return letters;
+}
+
+// The caller's spelling of the directory part of `path`, separator included.
+std::string_view CallersDirectory(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
 }
 
 // realpath(3) of `path`, or nullopt when some part of it does not exist.
@@ -93,8 +125,11 @@ std::string Absolute(std::string path) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory)
-    : currentDirectory_(std::move(currentDirectory)), rootDirectory_(std::move(rootDirectory)) {}
+PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootDirectory,
+                                 TemporaryFiles* temporaryFiles)
+    : currentDirectory_(std::move(currentDirectory)),
+      rootDirectory_(std::move(rootDirectory)),
+      temporaryFiles_(temporaryFiles) {}
 
 std::string PosixFileSystem::Resolve(std::string_view path) const {
   std::string text(path);
@@ -127,9 +162,18 @@ bool PosixFileSystem::IsExistingDirectory(std::string_view path) {
 }
 
 std::string PosixFileSystem::CanonicalPath(std::string_view path) {
+  // The system ends a path at its first NUL byte, so the name does too.
+  path = path.substr(0, path.find('\0'));
   std::string absolute = Absolute(Resolve(path));
   while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
-  if (std::optional<std::string> real = RealPath(absolute)) return *real;
+  // A link in the last place of a file's path is what a rename replaces, so
+  // it is not followed; a directory given with its separator is.
+  struct stat status {};
+  const bool lastIsLink = !path.empty() && path.back() != '/' && path.back() != '\\' &&
+                          ::lstat(absolute.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (!lastIsLink) {
+    if (std::optional<std::string> real = RealPath(absolute)) return *real;
+  }
   // A last component that does not exist yet is kept as given.
   const std::size_t slash = absolute.rfind('/');
   std::optional<std::string> directory = RealPath(slash == 0 ? "/" : absolute.substr(0, slash));
@@ -147,6 +191,87 @@ int PosixFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHa
 
 int PosixFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+}
+
+PathKind PosixFileSystem::KindOf(std::string_view path) {
+  if (path.empty()) return PathKind::Missing;
+  struct stat status {};
+  if (::stat(Resolve(path).c_str(), &status) != 0) return PathKind::Missing;
+  return S_ISREG(status.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                  std::unique_ptr<FileHandle>& file) {
+  file.reset();
+  temporaryPath.clear();
+  const std::string real = Resolve(target);
+  const std::string name = NameOf(real);
+  if (name.empty()) return dos_error::kFileNotFound;
+  struct stat old {};
+  const bool replacing = ::stat(real.c_str(), &old) == 0;
+  if (replacing && !S_ISREG(old.st_mode)) return dos_error::kAccessDenied;
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string temporaryName = "." + name + "." + RandomLetters(++nameCounter_);
+    const std::string realTemporary = Join(DirectoryOf(real), temporaryName);
+    // Noted before it exists, so that no moment is left in which a signal
+    // could end the run with the file in place and unnoted.
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(realTemporary)) {
+      return dos_error::kTooManyOpenFiles;
+    }
+    int descriptor = -1;
+    do {
+      descriptor = ::open(realTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                          replacing ? 0600 : 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+      const int error = errno;
+      if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
+      if (error == EEXIST) continue;
+      return DosErrorFromErrno(error, FileOperation::Open, DirectoryPartExists(realTemporary));
+    }
+    auto handle = std::make_unique<PosixFileHandle>(descriptor);
+    if (replacing) {
+      // The owner first, as a change of owner clears the set-user-ID bits. A
+      // file system that keeps no owners leaves the new file its own.
+      if (::geteuid() == 0 && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) errno = 0;
+      if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
+        const int error = errno;
+        handle.reset();
+        ::unlink(realTemporary.c_str());
+        if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
+        return DosErrorFromErrno(error, FileOperation::Open);
+      }
+    }
+    temporaryPath = std::string(CallersDirectory(target)) + temporaryName;
+    file = std::move(handle);
+    return dos_error::kNone;
+  }
+  return dos_error::kAccessDenied;
+}
+
+int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
+  const std::string realFrom = Resolve(from);
+  const std::string realTo = Resolve(to);
+  if (::rename(realFrom.c_str(), realTo.c_str()) != 0) {
+    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(realFrom));
+  }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realFrom);
+  listings_.Added(DirectoryOf(realTo), NameOf(realTo));
+  return dos_error::kNone;
+}
+
+int PosixFileSystem::Remove(std::string_view path) {
+  const std::string real = Resolve(path);
+  if (::unlink(real.c_str()) != 0) {
+    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(real));
+  }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
+  return dos_error::kNone;
+}
+
+bool PosixFileSystem::IsNativeDrive(char) {
+  return false;
 }
 
 int PosixFileSystem::Open(std::string_view path, int flags,

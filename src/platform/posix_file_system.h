@@ -4,6 +4,7 @@
 
 #include "platform/directory_listings.h"
 #include "platform/file_system.h"
+#include "platform/temporary_files.h"
 
 namespace lc {
 
@@ -14,8 +15,10 @@ namespace lc {
 // spelling is matched without regard to case (ASCII letters): all upper
 // case, then all lower case, are tried first; only then is the directory
 // listed, once per file system object, and the listing kept (the first
-// match in byte order when several do). Files created through this object
-// are added to the listings kept; other changes made while it lives are not
+// match in byte order when several do). Files created through this object,
+// and the names it renames files to, are added to the listings kept (a new
+// file beside its target is not: no name is ever looked up in its
+// spelling); other changes made while it lives are not
 // seen by a listing. Creating a file whose name exists in another case
 // replaces that file. errno is mapped to the DOS error numbers
 // (errno_mapping.h): ENOENT is 2 when the directory part exists, else 3.
@@ -23,9 +26,18 @@ namespace lc {
 // 5 before it is opened, so a FIFO or a device is never opened (nor a FIFO
 // waited on) and an existing directory is never truncated. An empty path is
 // not found (2); as a directory it is the current one.
+//
+// CreateBeside names the new file "." + the target's name + "." + six random
+// letters, in the target's directory, as the caller spelled that directory;
+// it is created exclusively (never an existing file), with the target's mode
+// (fchmod, so the umask does not cut it) and, running as root, its owner.
+// While it exists its path is noted in `temporaryFiles` (when given), so
+// that a signal that ends the run at once can remove it; a successful Rename
+// or Remove drops the note.
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/");
+  explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/",
+                           TemporaryFiles* temporaryFiles = nullptr);
 
   bool IsExistingFile(std::string_view path) override;
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
@@ -33,8 +45,16 @@ class PosixFileSystem final : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   // Resolve made absolute against the process's working directory, with
-  // symbolic links and "." and ".." taken out as far as the path exists.
+  // symbolic links and "." and ".." taken out as far as the path exists;
+  // cut at a NUL byte. A link in the last place is kept, not followed (a
+  // rename replaces it), unless the path ends with a separator.
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
   // The POSIX path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;
@@ -44,6 +64,8 @@ class PosixFileSystem final : public FileSystem {
 
   std::string currentDirectory_;
   std::string rootDirectory_;
+  TemporaryFiles* temporaryFiles_;
+  unsigned nameCounter_ = 0;
   // A cache: resolving a path reads and fills it.
   mutable DirectoryListings listings_;
 };

@@ -15,7 +15,8 @@ namespace lc {
 // its modes and closes.
 struct PosixPlatform::Parts {
   explicit Parts(std::string divideReport)
-      : terminal(signals),
+      : files(".", "/", &signals.temporaryFiles),
+        terminal(signals),
         speaker(terminal, signals),
         process(signals, std::move(divideReport)),
         services{files, terminal, speaker, clock, process} {}

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
+
+#include "platform/posix_loaded_image.h"
 
 namespace lc {
 
@@ -37,6 +38,11 @@ void SetDefaultAction(int signal) {
 
 void RestoreTerminal() {
   if (SignalState* signals = installedSignals) signals->RestoreTerminal();
+}
+
+// For the handlers that end the run without unwinding it.
+void RemoveTemporaryFiles() {
+  if (SignalState* signals = installedSignals) signals->temporaryFiles.RemoveAll();
 }
 
 void OnInterrupt(int) {
@@ -114,6 +120,7 @@ void OnTerminate(int signal) {
 }
 
 void OnCrash(int signal) {
+  RemoveTemporaryFiles();
   RestoreTerminal();
   // Blocked while this handler runs, the signal strikes again with its
   // default action as soon as the handler returns.
@@ -122,6 +129,7 @@ void OnCrash(int signal) {
 }
 
 void OnDivide(int) {
+  RemoveTemporaryFiles();
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
     WriteAll(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
@@ -157,11 +165,9 @@ void PosixProcess::WriteStandardErrorLine(std::string_view line) {
   WriteAll(STDERR_FILENO, line.data(), line.size());
 }
 
-std::string PosixProcess::ExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return {};
-  return std::string(path, static_cast<std::size_t>(length));
+std::optional<std::uint32_t> PosixProcess::LoadedImageCrc(const volatile void* exclude,
+                                                          std::size_t excludeSize) {
+  return LoadedImageCrcOfThisProgram(exclude, excludeSize);
 }
 
 void PosixProcess::InstallHandlers() {

@@ -13,14 +13,15 @@ namespace lc {
 //    retried when interrupted or cut short; a failure (a closed pipe) is
 //    dropped. SIGPIPE is ignored from the program's start
 //    (PrepareStandardStreams).
-//  - ExecutablePath reads /proc/self/exe ("" when it cannot).
+//  - LoadedImageCrc walks the program's segments in memory (posix_loaded_image.h).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
-//      SIGTERM, SIGHUP: restore the terminal, exit with 128 + the signal
-//        (once the terminal has finished a frame it is writing);
-//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: restore the terminal, then
+//      SIGTERM, SIGHUP: remove the temporary files (SignalState), restore the
+//        terminal, exit with 128 + the signal (once the terminal has
+//        finished a frame it is writing);
+//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: likewise remove and restore, then
 //        the signal's default action (a core dump where enabled);
-//      SIGFPE (division by zero): restore the terminal, write
+//      SIGFPE (division by zero): likewise remove and restore, write
 //        `divideReport` to standard output, exit with 200;
 //      SIGTSTP: restore the terminal, then stop; when the stop ends, or is
 //        discarded because no job control can stop the program, the
@@ -38,7 +39,8 @@ class PosixProcess final : public Process {
 
   void WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
-  std::string ExecutablePath() override;
+  std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
+                                              std::size_t excludeSize) override;
   void InstallHandlers() override;
   void RestoreHandlers() override;
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace lc {
@@ -14,8 +16,12 @@ class Process {
   // Writes `line` as it stands (it carries its own line end) to standard
   // error: the notes that tell a SysOp why a run went as it did.
   virtual void WriteStandardErrorLine(std::string_view line) = 0;
-  // The path of the program's own executable file, for its integrity check.
-  virtual std::string ExecutablePath() = 0;
+  // CRC-32 (zlib's crc32) of the program's read-only loaded image as mapped in memory: its code and
+  // constant data, in address order, without the image's own file and program headers and without
+  // the `excludeSize` bytes at `exclude` (the seal itself). nullopt when the image cannot be
+  // walked.
+  virtual std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
+                                                      std::size_t excludeSize) = 0;
   // Takes over the handlers for the interrupt, terminal and crash signals
   // (the divide error among them); RestoreHandlers puts the previous ones back.
   virtual void InstallHandlers() = 0;

@@ -89,6 +89,7 @@ void SignalState::ReapplyModes() {
 }
 
 void SignalState::ExitForSignal(int signal) {
+  temporaryFiles.RemoveAll();
   RestoreTerminal();
   ::_exit(kTerminateExitBase + signal);
 }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/temporary_files.h"
+
 namespace lc {
 
 // What the signal handlers share with the terminal and the process. Every
@@ -27,6 +29,8 @@ namespace lc {
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
 //    times, from a handler or from the program.
+//  - `temporaryFiles` holds the files being written in place of others; the
+//    handlers that end the run at once remove them.
 class SignalState {
  public:
   SignalState();
@@ -52,6 +56,7 @@ class SignalState {
   // The line written to standard output on a division by zero.
   const char* divideReport = nullptr;
   std::size_t divideReportLength = 0;
+  TemporaryFiles temporaryFiles;
 
   void Wake();
   int WakeDescriptor() const { return wakeRead_; }
@@ -60,8 +65,9 @@ class SignalState {
   // Puts the program's own modes (appliedModes) on the terminal again, as
   // after a stop; async-signal-safe. Nothing without a terminal.
   void ReapplyModes();
-  // Restores the terminal and ends the process at once with 128 + `signal`,
-  // the exit of a run ended by a terminating signal. Async-signal-safe.
+  // Removes the temporary files, restores the terminal and ends the process
+  // at once with 128 + `signal`, the exit of a run ended by a terminating
+  // signal. Async-signal-safe.
   [[noreturn]] void ExitForSignal(int signal);
 
  private:

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/temporary_files.h"
+
 namespace lc {
 
 // What the console control handler and the crash filter share with the
@@ -14,6 +16,9 @@ namespace lc {
 //    pages back, resets SGR, shows the cursor and turns auto-wrap on. It
 //    does nothing when the modes are not applied, so it may run any number
 //    of times, from a handler or from the program.
+//  - `temporaryFiles` holds the files being written in place of others; the
+//    control handler (on close, logoff and shutdown, after which the system
+//    ends the process) and the crash filter remove them.
 class WinConsoleState {
  public:
   WinConsoleState();
@@ -35,6 +40,7 @@ class WinConsoleState {
   // The line written to standard output on a division by zero.
   const char* divideReport = nullptr;
   std::size_t divideReportLength = 0;
+  TemporaryFiles temporaryFiles;
 
   void Wake();
   void* WakeEvent() const { return wake_; }

@@ -20,8 +20,8 @@ class WinFileHandle final : public FileHandle {
   int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
   int Write(const std::uint8_t* data, std::size_t size) override;
   int Size(std::uint64_t& bytes) override;
+  int Sync() override;
   int Close() override;
-  int Sync();
 
  private:
   void* handle_;

@@ -89,8 +89,11 @@ std::wstring DirectoryOf(const std::wstring& fullPath) {
 
 }  // namespace
 
-WinFileSystem::WinFileSystem(std::string currentDirectory, std::string rootDirectory)
-    : currentDirectory_(std::move(currentDirectory)), rootDirectory_(std::move(rootDirectory)) {}
+WinFileSystem::WinFileSystem(std::string currentDirectory, std::string rootDirectory,
+                             TemporaryFiles* temporaryFiles)
+    : currentDirectory_(std::move(currentDirectory)),
+      rootDirectory_(std::move(rootDirectory)),
+      temporaryFiles_(temporaryFiles) {}
 
 std::string WinFileSystem::Resolve(std::string_view path) const {
   std::string resolved;
@@ -191,6 +194,7 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
   temporaryPath.clear();
   const std::wstring full = FullPath(WidePath(Resolve(target)));
   const std::wstring directory = DirectoryOf(full);
+  const std::wstring name = full.substr(std::min(directory.size(), full.size()));
   const DWORD targetAttributes = ::GetFileAttributesW(full.c_str());
   const DWORD attributes = targetAttributes == INVALID_FILE_ATTRIBUTES
                                ? FILE_ATTRIBUTE_NORMAL
@@ -200,18 +204,26 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
   auto seed = static_cast<std::uint32_t>(::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount());
   for (int attempt = 0; attempt < kUniqueNameAttempts;
        ++attempt, seed = seed * 1664525u + 1013904223u) {
-    std::wstring candidate = directory + L"~lc";
+    std::wstring candidate = directory + L"~" + name + L".";
     for (int shift = 28; shift >= 0; shift -= 4)
       candidate += L"0123456789abcdef"[(seed >> shift) & 0xF];
     candidate += L".tmp";
+    const std::string narrow = NarrowPath(candidate);
+    // Noted before it exists, so that no moment is left in which the run
+    // could end with the file in place and unnoted.
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(narrow)) {
+      return dos_error::kTooManyOpenFiles;
+    }
     const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ, nullptr, CREATE_NEW, attributes, nullptr);
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
-      temporaryPath = NarrowPath(candidate);
+      temporaryPath = narrow;
       file = std::make_unique<WinFileHandle>(handle);
       return dos_error::kNone;
     }
     const DWORD error = ::GetLastError();
+    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       return DosErrorFromWin32(error, FileOperation::Open);
     }
@@ -220,18 +232,29 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
 }
 
 int WinFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (!::MoveFileExW(WidePath(Resolve(from)).c_str(), WidePath(Resolve(to)).c_str(),
+  const std::string realFrom = Resolve(from);
+  if (!::MoveFileExW(WidePath(realFrom).c_str(), WidePath(Resolve(to)).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
     return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
   }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realFrom);
   return dos_error::kNone;
 }
 
 int WinFileSystem::Remove(std::string_view path) {
-  if (!::DeleteFileW(WidePath(Resolve(path)).c_str())) {
+  const std::string real = Resolve(path);
+  if (!::DeleteFileW(WidePath(real).c_str())) {
     return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
   }
+  if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
   return dos_error::kNone;
+}
+
+bool WinFileSystem::IsNativeDrive(char letter) {
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (upper < 'A' || upper > 'Z') return false;
+  return (::GetLogicalDrives() >> (upper - 'A') & 1u) != 0;
 }
 
 }  // namespace lc

@@ -14,7 +14,8 @@ namespace lc {
 // before the terminal restores the console and closes it.
 struct WinPlatform::Parts {
   explicit Parts(std::string divideReport)
-      : terminal(console),
+      : files(".", "/", &console.temporaryFiles),
+        terminal(console),
         speaker(terminal),
         process(console, std::move(divideReport)),
         services{files, terminal, speaker, clock, process} {}

@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "platform/win_loaded_image.h"
-#include "platform/win_path_text.h"
 
 namespace lc {
 
@@ -42,13 +41,15 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     return TRUE;
   }
   // The console closes or the session ends: the system ends the process
-  // once this returns.
+  // once this returns, without unwinding the run.
+  console->temporaryFiles.RemoveAll();
   console->RestoreConsole();
   return FALSE;
 }
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
   if (WinConsoleState* console = installedConsole) {
+    console->temporaryFiles.RemoveAll();
     console->RestoreConsole();
     if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_INT_DIVIDE_BY_ZERO) {
       WriteStandard(STD_OUTPUT_HANDLE, console->divideReport, console->divideReportLength);
@@ -74,20 +75,6 @@ void WinProcess::WriteStandardOutputLine(std::string_view line) {
 
 void WinProcess::WriteStandardErrorLine(std::string_view line) {
   WriteStandard(STD_ERROR_HANDLE, line.data(), line.size());
-}
-
-std::string WinProcess::ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return NarrowPath(path);
-    }
-    path.resize(path.size() * 2);
-  }
 }
 
 std::optional<std::uint32_t> WinProcess::LoadedImageCrc(const volatile void* exclude,

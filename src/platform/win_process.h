@@ -14,15 +14,15 @@ namespace lc {
 //  - WriteStandardOutputLine and WriteStandardErrorLine write the bytes
 //    with WriteFile, untranslated (binary: the line's CR LF stays one CR
 //    LF); a failure, or a stream that is not there, is dropped.
-//  - ExecutablePath is GetModuleFileNameW's ("" when it cannot).
 //  - LoadedImageCrc: the CRC of the program's image as mapped
 //    (win_loaded_image.h).
 //  - InstallHandlers takes over, for as long as they are installed:
 //      Ctrl-C, Ctrl-Break (SetConsoleCtrlHandler): set the break flag that
 //        the terminal reports (TakeBreak);
-//      closing the console, logoff, shutdown: restore the console, then the
-//        system ends the process;
-//      an unhandled exception: restore the console; a division by zero then
+//      closing the console, logoff, shutdown: remove the temporary files
+//        (WinConsoleState) and restore the console, then the system ends
+//        the process;
+//      an unhandled exception: likewise remove and restore; a division by zero then
 //        writes `divideReport` to standard output and exits with 200,
 //        anything else goes on to the previous filter.
 //    RestoreHandlers takes them away again; so does the destructor.
@@ -36,9 +36,8 @@ class WinProcess final : public Process {
 
   void WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
-  std::string ExecutablePath() override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
-                                              std::size_t excludeSize);
+                                              std::size_t excludeSize) override;
   void InstallHandlers() override;
   void RestoreHandlers() override;
 

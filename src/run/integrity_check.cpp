@@ -11,7 +11,7 @@ void CheckProgramIntegrity(ProgramState& state) {
   Console& console = state.console;
   FramedWindow(console, 1, {20, 8, 60, 12}, {kWhite, kRed}, "VIRUS CHECK");
   console.WriteText("Checking for changes in code...");
-  if (!ProgramSealIntact(state.platform.files, state.platform.process.ExecutablePath())) {
+  if (!ProgramSealIntact(state.platform.process, ThisImagesSeal())) {
     AlertBox(console, "Program file has been changed!");
   }
 }

@@ -1,58 +1,33 @@
 #include "run/program_seal.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-#include <array>
-#include <memory>
-
 namespace lc {
 
-std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-    crc = static_cast<std::uint32_t>(::crc32(crc, data, chunk));
-    data += chunk;
-    size -= chunk;
+namespace {
+
+// The magic word is spelled out byte by byte, so that it appears in the
+// image only here and the seal tool finds this record alone. A volatile
+// object would be placed in writable data, out of the bytes the check
+// covers, so the record is a plain constant and every read of it goes
+// through a volatile view: the compiler can neither fold the values it was
+// compiled with nor drop the record.
+[[gnu::used]] const std::uint8_t kProgramSeal[kSealRecordBytes] = {
+    'L', 'C', 'U', 'T', 'S', 'E', 'A', 'L', 0, 0, 0, 0, kSealUnsealed, 0, 0, 0};
+
+}  // namespace
+
+RecordedSeal ThisImagesSeal() {
+  const volatile std::uint8_t* record = kProgramSeal;
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    crc |= static_cast<std::uint32_t>(record[kSealCrcOffset + i]) << (8 * i);
   }
-  return crc;
+  return {record[kSealFlagOffset] == kSealSealed, crc, record, kSealRecordBytes};
 }
 
-bool ProgramSealIntact(FileSystem& files, std::string_view path) {
-  std::unique_ptr<FileHandle> file;
-  if (files.OpenRead(path, file) != 0) return false;
-  std::uint64_t size = 0;
-  if (file->Size(size) != 0 || size < kSealBytes) {
-    file->Close();
-    return false;
-  }
-  std::array<std::uint8_t, 64 * 1024> buffer;
-  std::uint64_t remaining = size - kSealBytes;
-  std::uint32_t crc = 0;
-  while (remaining > 0) {
-    std::size_t got = 0;
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
-    if (file->Read(buffer.data(), want, got) != 0 || got == 0) {
-      file->Close();
-      return false;
-    }
-    crc = UpdateCrc32(crc, buffer.data(), got);
-    remaining -= got;
-  }
-  std::array<std::uint8_t, kSealBytes> seal{};
-  std::size_t sealGot = 0;
-  while (sealGot < seal.size()) {
-    std::size_t got = 0;
-    if (file->Read(seal.data() + sealGot, seal.size() - sealGot, got) != 0 || got == 0) break;
-    sealGot += got;
-  }
-  file->Close();
-  if (sealGot != seal.size()) return false;
-  if (!std::equal(kSealMagic.begin(), kSealMagic.end(), seal.begin())) return false;
-  const std::size_t at = kSealMagic.size();
-  const std::uint32_t stored = seal[at] | (seal[at + 1] << 8) | (seal[at + 2] << 16) |
-                               (static_cast<std::uint32_t>(seal[at + 3]) << 24);
-  return stored == crc;
+bool ProgramSealIntact(Process& process, const RecordedSeal& seal) {
+  if (!seal.sealed) return false;
+  const std::optional<std::uint32_t> crc = process.LoadedImageCrc(seal.address, seal.size);
+  return crc.has_value() && *crc == seal.crc;
 }
 
 }  // namespace lc

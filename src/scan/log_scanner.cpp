@@ -62,11 +62,6 @@ void ReportHangup(Console& console, std::string_view user) {
 
 }  // namespace
 
-std::string LogFileName(int index) {
-  if (index == 0) return "SYSOP.LOG";
-  return "SYSOP" + std::to_string(index) + ".LOG";
-}
-
 void ScanLogs(ProgramState& state) {
   Console& console = state.console;
   const IoCheck readCheck = Guarded(FaultPlace::LogRead);

@@ -5,13 +5,11 @@
 
 #include "scan/colour_codes.h"
 #include "scan/line_state_machine.h"
+#include "shared/run_files.h"
 
 namespace lc {
 
 struct ProgramState;
-
-// "SYSOP.LOG" for log 0, "SYSOP" + index + ".LOG" for the older ones.
-std::string LogFileName(int index);
 
 // Reads logs 0 to bbsPaths.olderLogCount in rising order, each from
 // bbsPaths.logDirectory followed directly by its name (no separator added),

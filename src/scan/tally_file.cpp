@@ -4,14 +4,9 @@
 
 #include "io/fault_places.h"
 #include "shared/program_state.h"
+#include "shared/run_files.h"
 
 namespace lc {
-
-namespace {
-
-constexpr std::string_view kTallyFileName = "LCUT.DAT";
-
-}  // namespace
 
 void CreateTallyFile(ProgramState& state) {
   state.tallyFile.Create(kTallyFileName, Guarded(FaultPlace::TallyCreate));

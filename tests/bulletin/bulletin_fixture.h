@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +71,15 @@ class BulletinFixture : public ::testing::Test {
       return exit;
     }
     return std::nullopt;
+  }
+
+  // The names in BBS/TEXT, where no new file may stay behind.
+  std::set<std::string> TextDirectoryNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.PathOf("BBS/TEXT"))) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
   }
 
   std::string Ans() const { return scratch.ReadFile(kAnsFile); }

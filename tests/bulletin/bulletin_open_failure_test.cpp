@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,8 @@ TEST_P(BulletinOpenFailureTest, SirenThenMessageThenExitOne) {
     EXPECT_EQ(Msg(), *failure.msg);
   }
   failure.alsoLeft(*this);
+  EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}))
+      << "a new file left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,10 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningFailure{"TallyWritingLeftAnErrorPending",
                        [](BulletinFixture& f) { f.state.io.pendingIoError = dos_error::kDiskFull; },
                        kOldAns, kOldMsg},
-        // The .ANS comes second: the old .MSG stays.
+        // Neither a new file beside the .ANS nor the old .ANS can be written.
         OpeningFailure{
             "AnsCannotBeCreated",
             [](BulletinFixture& f) {
+              f.files.Add(
+                  {FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied});
               f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied});
             },
             kOldAns, kOldMsg},
@@ -123,30 +128,34 @@ INSTANTIATE_TEST_SUITE_P(
             [](BulletinFixture& f) { f.state.settings.bulletinName = "\\BBS\\GONE\\HANGUPS"; },
             kOldAns, kOldMsg,
             [](const BulletinFixture& f) { EXPECT_FALSE(f.scratch.Exists("BBS/GONE")); }},
-        // The .MSG comes last: a new, empty .ANS is left behind.
+        // The .MSG comes last: the new .ANS made beside the old one is
+        // removed again, and the old .ANS stays as it was.
         OpeningFailure{
             "MsgCannotBeCreated",
             [](BulletinFixture& f) {
+              f.files.Add(
+                  {FaultOperation::CreateBeside, "HANGUPS.MSG", 1, dos_error::kAccessDenied});
               f.files.Add({FaultOperation::Create, "HANGUPS.MSG", 1, dos_error::kAccessDenied});
             },
-            "", kOldMsg},
+            kOldAns, kOldMsg},
+        // Found before anything is created: the .ANS is not touched either.
         OpeningFailure{"MsgNameTakenByADirectory",
                        [](BulletinFixture& f) {
                          std::filesystem::remove(f.scratch.PathOf(BulletinFixture::kMsgFile));
                          f.scratch.MakeDirectory(BulletinFixture::kMsgFile);
                        },
-                       "", std::nullopt,
+                       kOldAns, std::nullopt,
                        [](const BulletinFixture& f) {
                          EXPECT_TRUE(std::filesystem::is_directory(
                              f.scratch.PathOf(BulletinFixture::kMsgFile)));
                        }},
         // A device error is a failure like any other: no prompt, the same stop.
-        OpeningFailure{
-            "MsgOnAWriteProtectedDisk",
-            [](BulletinFixture& f) {
-              f.files.Add({FaultOperation::Create, "HANGUPS.MSG", 1, dos_error::kWriteProtected});
-            },
-            "", kOldMsg}),
+        OpeningFailure{"MsgOnAWriteProtectedDisk",
+                       [](BulletinFixture& f) {
+                         f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
+                                      dos_error::kWriteProtected});
+                       },
+                       kOldAns, kOldMsg}),
     [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
 
 }  // namespace

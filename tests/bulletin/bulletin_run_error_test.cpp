@@ -76,24 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "Runtime error 101 at 0C02:05D1.\r\n"}),
     [](const ::testing::TestParamInfo<LateFailure>& info) { return info.param.name; });
 
-TEST_F(BulletinRunErrorTest, TheMsgIsCompleteWhenOnlyTheAnsFailsToClose) {
+// The complete new .MSG is not put in place alone: the two are replaced together.
+TEST_F(BulletinRunErrorTest, TheOldMsgStaysWhenOnlyTheAnsFailsToClose) {
+  scratch.WriteFile(kMsgFile, "the old .MSG\r\n");
   WriteTally("Ann\r\n2\r\n");
   files.Add({FaultOperation::Close, "HANGUPS.ANS", 1, dos_error::kGeneralFailure});
 
   const std::optional<ProcessExit> exit = RunWriter();
 
   ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(Msg(), ExpectedMsg({{"Ann", "2"}}));
+  EXPECT_EQ(Msg(), "the old .MSG\r\n");
+  EXPECT_FALSE(scratch.Exists(kAnsFile));
 }
 
-TEST_F(BulletinRunErrorTest, ADiskFullWhileWritingLeavesTheBulletinsIncomplete) {
+TEST_F(BulletinRunErrorTest, ADiskFullWhileWritingLeavesTheOldBulletins) {
+  scratch.WriteFile(kAnsFile, "the old .ANS\r\n");
+  scratch.WriteFile(kMsgFile, "the old .MSG\r\n");
   WriteTally(LargeTally());
   files.Add({FaultOperation::Write, "HANGUPS.ANS", 1, dos_error::kDiskFull, true});
 
   ASSERT_TRUE(RunWriter().has_value());
 
-  EXPECT_LT(Ans().size(), ExpectedAns({}).size());
-  EXPECT_LT(Msg().size(), ExpectedMsg({}).size());
+  EXPECT_EQ(Ans(), "the old .ANS\r\n");
+  EXPECT_EQ(Msg(), "the old .MSG\r\n");
 }
 
 }  // namespace

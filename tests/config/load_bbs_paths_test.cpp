@@ -181,6 +181,20 @@ class ReadOnlyFiles final : public FileSystem {
     return inner_.IsExistingDirectory(path);
   }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
+  int CreateBeside(std::string_view, std::string&, std::unique_ptr<FileHandle>&) override {
+    ++writeOpens;
+    return 5;
+  }
+  int Rename(std::string_view, std::string_view) override {
+    ++writeOpens;
+    return 5;
+  }
+  int Remove(std::string_view) override {
+    ++writeOpens;
+    return 5;
+  }
+  bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int writeOpens = 0;
 
  private:

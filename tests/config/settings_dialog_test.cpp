@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -199,14 +200,18 @@ TEST_P(SettingsFileFaultTest, AFailureWritingLcutCfgEndsTheRunWithItsNumber) {
 
   ExpectRunError(ExitOf([&] { LocateSettings(state); }), c.errorNumber);
   EXPECT_EQ(files.Injected(), 1);
+  // Neither LCUT.CFG nor its new file is left, so the next run asks again.
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.PathOf("cwd")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SettingsFileFaultTest,
-    ::testing::Values(FileFaultCase{"write-protected create", FaultOperation::Create, 150},
-                      FileFaultCase{"access denied create", FaultOperation::Create, 5},
+    ::testing::Values(FileFaultCase{"write-protected create", FaultOperation::CreateBeside, 150},
+                      FileFaultCase{"access denied create", FaultOperation::CreateBeside, 5},
                       FileFaultCase{"full disk write", FaultOperation::Write, 101},
-                      FileFaultCase{"failing close", FaultOperation::Close, 162}));
+                      FileFaultCase{"failing close", FaultOperation::Close, 162},
+                      FileFaultCase{"failing sync", FaultOperation::Sync, 101},
+                      FileFaultCase{"failing rename", FaultOperation::Rename, 5}));
 
 }  // namespace
 }  // namespace lc::test

@@ -1,48 +1,124 @@
-// Installing with cmake --install: the installed program is the sealed file
-// as built, byte for byte (never stripped), and passes its own check.
+// Installing with cmake --install: the installed program passes its own
+// check as built, stripped by --strip, and installed execute-only for
+// another user; a changed text still fails it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "e2e/elf_file.h"
 #include "e2e/scratch_bbs.h"
 #include "e2e/screen_checks.h"
 
 namespace lc::test {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Install, TheInstalledProgramIsTheSealedOneAndPassesItsCheck) {
-  if (std::system("cmake --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no cmake";
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("cmake --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no cmake";
+    bbs_.Complete(0);
+    bbs_.WriteLog("SYSOP.LOG", "");
+  }
+
+  // Installs into a fresh stage; the installed program's path.
+  fs::path InstallInto(const ScratchDirectory& stage, const std::string& options) {
+    const fs::path build = fs::path(LINECUTTER_BINARY).parent_path();
+    const std::string command = "DESTDIR='" + stage.Root().string() + "' cmake --install '" +
+                                build.string() + "' --prefix /usr/local " + options +
+                                " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return stage.Root() / "usr/local/bin/linecutter";
+  }
+
+  // Runs `program` (or a script that starts it) in the scratch BBS; its exit code.
+  int Run(const std::string& program, std::unique_ptr<PtySession>& run) {
+    PtySession::Options options = bbs_.RunOptions();
+    options.program = program;
+    run = std::make_unique<PtySession>(options);
+    return run->WaitForExit();
+  }
+
+  ScratchBbs bbs_;
+};
+
+TEST_F(Install, TheInstalledProgramIsTheSealedOneAndPassesItsCheck) {
   ScratchDirectory stage;
-  const std::filesystem::path build = std::filesystem::path(LINECUTTER_BINARY).parent_path();
-  const std::string command = "DESTDIR='" + stage.Root().string() + "' cmake --install '" +
-                              build.string() + "' --prefix /usr/local > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-
-  const std::filesystem::path installed = stage.Root() / "usr/local/bin/linecutter";
-  ASSERT_TRUE(std::filesystem::exists(installed));
+  const fs::path installed = InstallInto(stage, "");
+  ASSERT_TRUE(fs::exists(installed));
   EXPECT_EQ(ReadBytes(installed), ReadBytes(LINECUTTER_BINARY)) << "changed by installing";
-  const auto permissions = std::filesystem::status(installed).permissions();
-  EXPECT_NE(permissions & std::filesystem::perms::others_exec, std::filesystem::perms::none);
-  EXPECT_TRUE(std::filesystem::exists(stage.Root() / "usr/local/share/man/man1/linecutter.1"));
+  const auto permissions = fs::status(installed).permissions();
+  EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none);
+  EXPECT_TRUE(fs::exists(stage.Root() / "usr/local/share/man/man1/linecutter.1"));
 
-  ScratchBbs bbs;
-  bbs.Complete(0);
-  bbs.WriteLog("SYSOP.LOG", "");
-  PtySession::Options options = bbs.RunOptions();
-  options.program = installed.string();
-  PtySession run(options);
-  ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump() << run.StandardError();
-  ExpectCompletionLines(run.Screen());
-  EXPECT_EQ(bbs.Scratch().ReadFile("LCUT.DAT"), "");
+  std::unique_ptr<PtySession> run;
+  ASSERT_EQ(Run(installed.string(), run), 0) << run->ScreenDump() << run->StandardError();
+  ExpectCompletionLines(run->Screen());
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "");
+}
+
+TEST_F(Install, AStrippedInstallPassesItsCheckAndAChangedTextStillFailsIt) {
+  ScratchDirectory stage;
+  const fs::path installed = InstallInto(stage, "--strip");
+  ASSERT_TRUE(fs::exists(installed));
+  const std::string stripped = ReadBytes(installed);
+  EXPECT_LT(stripped.size(), ReadBytes(LINECUTTER_BINARY).size()) << "not stripped";
+
+  std::unique_ptr<PtySession> run;
+  ASSERT_EQ(Run(installed.string(), run), 0) << run->ScreenDump() << run->StandardError();
+  ExpectCompletionLines(run->Screen());
+
+  const std::vector<std::size_t> texts = ElfFile(stripped).Find("Check PATH in config!");
+  ASSERT_FALSE(texts.empty());
+  std::string changed = stripped;
+  changed[texts.front()] = 'c';
+  const fs::path copy = stage.Root() / "changed";
+  std::ofstream(copy, std::ios::binary) << changed;
+  fs::permissions(copy, fs::perms::owner_all);
+  ASSERT_EQ(Run(copy.string(), run), 1) << run->ScreenDump();
+  EXPECT_NE(Cells(run->Screen(), 12, 1, 80).find("Program file has been changed!"),
+            std::string::npos)
+      << run->ScreenDump();
+}
+
+// Mode 711: the user may run the program but not read its file.
+TEST_F(Install, AnExecuteOnlyInstallPassesItsCheckForAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  if (std::system("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  ScratchDirectory stage;
+  const fs::path installed = InstallInto(stage, "--strip");
+  fs::permissions(installed, fs::perms(0711));
+  for (fs::path at = installed.parent_path(); at != stage.Root().parent_path();
+       at = at.parent_path()) {
+    fs::permissions(at, fs::perms(0755));
+  }
+  // The BBS belongs to the user who runs the program.
+  const std::string own = "chown -R nobody:nogroup '" + bbs_.Root() + "'";
+  ASSERT_EQ(std::system(own.c_str()), 0);
+  fs::permissions(bbs_.Root(), fs::perms(0755));
+  const std::string unreadable = "setpriv --reuid=nobody --regid=nogroup --clear-groups cat '" +
+                                 installed.string() + "' > /dev/null 2>&1";
+  ASSERT_NE(std::system(unreadable.c_str()), 0) << "nobody can read the file";
+  const fs::path script = stage.Root() / "as-nobody";
+  std::ofstream(script) << "#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups '"
+                        << installed.string() << "'\n";
+  fs::permissions(script, fs::perms(0755));
+
+  std::unique_ptr<PtySession> run;
+  ASSERT_EQ(Run(script.string(), run), 0) << run->ScreenDump() << run->StandardError();
+  ExpectCompletionLines(run->Screen());
+  EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "e2e/scratch_bbs.h"
 #include "e2e/screen_checks.h"
@@ -74,16 +76,35 @@ TEST_F(RunError, AFirstRunWithoutATerminalEndsWith103) {
   EXPECT_FALSE(bbs_.Scratch().Exists("LCUT.CFG"));
 }
 
+// The names in a directory of the scratch BBS.
+std::set<std::string> NamesIn(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
   bbs_.WriteSettings();
   TmpfsMount disk(bbs_.Scratch().PathOf("BBS/TEXT"), 64 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  // The bulletins of an earlier run, which the callers go on seeing.
+  const std::string oldAns = "\x1b[2Jthe old bulletin\r\n" + std::string(3000, '=');
+  const std::string oldMsg = "the old bulletin\r\n" + std::string(2000, '-');
+  bbs_.Scratch().WriteFile("BBS/TEXT/LOGON5.ANS", oldAns);
+  bbs_.Scratch().WriteFile("BBS/TEXT/LOGON5.MSG", oldMsg);
   ASSERT_TRUE(disk.Fill());
   PtySession run(bbs_.RunOptions());
   ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
   EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
   EXPECT_FALSE(ShowsReport(run));
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n1\r\n");
+  EXPECT_EQ(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.ANS"), oldAns);
+  EXPECT_EQ(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.MSG"), oldMsg);
+  EXPECT_EQ(NamesIn(bbs_.Scratch().PathOf("BBS/TEXT")),
+            (std::set<std::string>{"FILLER", "LOGON5.ANS", "LOGON5.MSG"}))
+      << "a new file left behind";
 }
 
 TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {
@@ -98,6 +119,11 @@ TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {
   ASSERT_EQ(run.WaitForExit(), 101) << run.ScreenDump() << run.StandardError();
   EXPECT_TRUE(IsReport(run.StandardOutput(), "101")) << run.StandardOutput();
   EXPECT_FALSE(ShowsReport(run));
+  // No LCUT.CFG is left behind, nor its new file: the next run asks again.
+  EXPECT_EQ(NamesIn(bbs_.Scratch().PathOf("RUN")), (std::set<std::string>{"FILLER"}));
+  PtySession next(options);
+  AnswerDialog(next, "../BBS/");
+  EXPECT_EQ(next.WaitForExit(), 101) << next.ScreenDump();
 }
 
 TEST_F(RunError, AWriteProtectedCurrentDirectoryEndsWith150) {

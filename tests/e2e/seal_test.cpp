@@ -1,9 +1,7 @@
-// The sealed program file: the build's seal, the start-up check that refuses
-// a changed copy, and the seal tool.
+// The sealed program: the build's seal, the start-up check that passes a
+// stripped copy and refuses a changed one, and the seal tool.
 
-#include <elf.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,71 +9,60 @@
 #include <fstream>
 #include <iterator>
 
+#include "e2e/elf_file.h"
 #include "e2e/scratch_bbs.h"
 #include "e2e/screen_checks.h"
 
 namespace lc::test {
 namespace {
 
-constexpr std::size_t kSealBytes = 12;
+constexpr std::string_view kMagic = "LCUTSEAL";
+constexpr std::size_t kCrcAt = 8;
+constexpr std::size_t kFlagAt = 12;
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t Crc32(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-std::string SealOf(std::string_view body) {
-  std::string seal = "LCUTSEAL";
-  const std::uint32_t crc = Crc32(body);
-  for (int shift = 0; shift < 32; shift += 8) seal += static_cast<char>((crc >> shift) & 0xFF);
-  return seal;
-}
-
-// The offset of a byte that the program never executes nor reads at run
-// time: the middle of the ELF file's ".comment" section (the compiler's
-// name), else of its section name table.
-std::size_t UnusedByte(const std::string& file) {
-  Elf64_Ehdr header;
-  std::memcpy(&header, file.data(), sizeof header);
-  const auto section = [&](std::size_t index) {
-    Elf64_Shdr entry;
-    std::memcpy(&entry, file.data() + header.e_shoff + index * header.e_shentsize, sizeof entry);
-    return entry;
-  };
-  const Elf64_Shdr names = section(header.e_shstrndx);
-  for (std::size_t index = 0; index < header.e_shnum; ++index) {
-    const Elf64_Shdr entry = section(index);
-    if (std::strcmp(file.data() + names.sh_offset + entry.sh_name, ".comment") == 0 &&
-        entry.sh_size > 0) {
-      return entry.sh_offset + entry.sh_size / 2;
-    }
+std::uint32_t LittleEndian(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
   }
-  return names.sh_offset + names.sh_size / 2;
+  return value;
 }
 
 class SealedProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = ReadBytes(LINECUTTER_BINARY);
-    ASSERT_GT(program_.size(), kSealBytes + sizeof(Elf64_Ehdr));
+    ASSERT_GT(program_.size(), 1024u);
+    const std::vector<std::size_t> seals = ElfFile(program_).Find(kMagic);
+    ASSERT_EQ(seals.size(), 1u) << "one seal record";
+    seal_ = seals.front();
     bbs_.Complete(0);
     bbs_.WriteLog("SYSOP.LOG", "");
   }
 
-  // Runs a copy of the program with the given bytes in the scratch BBS.
-  int RunCopy(const std::string& bytes, std::unique_ptr<PtySession>& run) {
-    const std::string path = bbs_.Scratch().PathOf("LINECUT");
+  std::string CopyPath() const { return bbs_.Scratch().PathOf("LINECUT"); }
+
+  void WriteCopy(const std::string& bytes) const {
     bbs_.Scratch().WriteFile("LINECUT", bytes);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(CopyPath(), std::filesystem::perms::owner_all);
+  }
+
+  // Runs the copy written last.
+  int RunCopy(std::unique_ptr<PtySession>& run) {
     PtySession::Options options = bbs_.RunOptions();
-    options.program = path;
+    options.program = CopyPath();
     run = std::make_unique<PtySession>(options);
     return run->WaitForExit();
+  }
+
+  int RunCopy(const std::string& bytes, std::unique_ptr<PtySession>& run) {
+    WriteCopy(bytes);
+    return RunCopy(run);
   }
 
   void ExpectAlertBox(const PtySession& run) {
@@ -101,13 +88,21 @@ class SealedProgram : public ::testing::Test {
     EXPECT_FALSE(bbs_.Scratch().Exists("LCUT.DAT"));
   }
 
+  void ExpectRefused(const std::string& bytes) {
+    std::unique_ptr<PtySession> run;
+    ASSERT_EQ(RunCopy(bytes, run), 1) << run->ScreenDump() << run->StandardError();
+    ExpectAlertBox(*run);
+  }
+
   ScratchBbs bbs_;
   std::string program_;
+  std::size_t seal_ = 0;
 };
 
-TEST_F(SealedProgram, TheBuiltProgramCarriesItsSeal) {
-  const std::string body = program_.substr(0, program_.size() - kSealBytes);
-  EXPECT_EQ(program_.substr(body.size()), SealOf(body));
+TEST_F(SealedProgram, TheBuiltProgramCarriesTheCrcOfItsReadOnlySegments) {
+  EXPECT_EQ(program_[seal_ + kFlagAt], 0) << "marked sealed";
+  EXPECT_EQ(LittleEndian(std::string_view(program_).substr(seal_ + kCrcAt, 4)),
+            ElfFile(program_).CoveredCrc(seal_));
 }
 
 TEST_F(SealedProgram, AnIntactCopyPassesItsCheck) {
@@ -115,68 +110,96 @@ TEST_F(SealedProgram, AnIntactCopyPassesItsCheck) {
   EXPECT_EQ(RunCopy(program_, run), 0) << run->ScreenDump() << run->StandardError();
 }
 
-TEST_F(SealedProgram, AChangedByteFailsTheCheck) {
+TEST_F(SealedProgram, StrippedCopiesPassTheirCheck) {
+  if (std::system("strip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no strip";
+  for (const char* how : {"", "--strip-unneeded", "--strip-debug", "--strip-all"}) {
+    SCOPED_TRACE(how);
+    WriteCopy(program_);
+    const std::string command = std::string("strip ") + how + " '" + CopyPath() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (std::string(how) != "--strip-debug") {
+      EXPECT_LT(ReadBytes(CopyPath()).size(), program_.size()) << "nothing was stripped";
+    }
+    std::unique_ptr<PtySession> run;
+    EXPECT_EQ(RunCopy(run), 0) << run->ScreenDump() << run->StandardError();
+    ExpectCompletionLines(run->Screen());
+  }
+}
+
+TEST_F(SealedProgram, AChangedTextFailsTheCheck) {
+  const std::vector<std::size_t> texts =
+      ElfFile(program_).Find("Unable to create Bulletin file. Check PATH in config!");
+  ASSERT_FALSE(texts.empty());
   std::string changed = program_;
-  changed[UnusedByte(changed)] ^= 0x20;
-  std::unique_ptr<PtySession> run;
-  ASSERT_EQ(RunCopy(changed, run), 1) << run->ScreenDump() << run->StandardError();
-  ExpectAlertBox(*run);
+  changed[texts.front() + 7] = 'k';  // "Unable to" becomes "Unablk to"
+  ExpectRefused(changed);
+}
+
+TEST_F(SealedProgram, AChangedByteOfCodeFailsTheCheck) {
+  const std::size_t code = ElfFile(program_).FunctionMiddle("ShowCompletion");
+  ASSERT_NE(code, 0u) << "no symbol table";
+  std::string changed = program_;
+  changed[code] = static_cast<char>(changed[code] ^ 0x01);
+  ExpectRefused(changed);
 }
 
 TEST_F(SealedProgram, AChangedSealFailsTheCheck) {
   std::string changed = program_;
-  changed[changed.size() - 1] ^= 0x01;
-  std::unique_ptr<PtySession> run;
-  ASSERT_EQ(RunCopy(changed, run), 1) << run->ScreenDump();
-  ExpectAlertBox(*run);
+  changed[seal_ + kCrcAt] = static_cast<char>(changed[seal_ + kCrcAt] ^ 0x01);
+  ExpectRefused(changed);
 }
 
-TEST_F(SealedProgram, ACopyWithoutItsSealFailsTheCheck) {
-  std::unique_ptr<PtySession> run;
-  ASSERT_EQ(RunCopy(program_.substr(0, program_.size() - kSealBytes), run), 1) << run->ScreenDump();
-  ExpectAlertBox(*run);
+TEST_F(SealedProgram, AnUnsealedCopyFailsTheCheck) {
+  // As the compiler leaves the record: no CRC, marked unsealed.
+  std::string unsealed = program_;
+  unsealed.replace(seal_ + kCrcAt, 5, std::string("\0\0\0\0\x01", 5));
+  ExpectRefused(unsealed);
 }
 
 // The seal tool, which the build runs after every link.
-class SealTool : public ::testing::Test {
+class SealTool : public SealedProgram {
  protected:
-  int Seal(const std::string& relative) {
+  int Seal(const std::string& path) {
     const std::filesystem::path tool =
         std::filesystem::path(LINECUTTER_BINARY).parent_path() / "linecutter_seal";
-    const std::string command = "'" + tool.string() + "' '" + scratch_.PathOf(relative) + "'";
+    const std::string command = "'" + tool.string() + "' '" + path + "' 2> /dev/null";
     return std::system(command.c_str());
   }
-
-  ScratchDirectory scratch_;
 };
 
-TEST_F(SealTool, AppendsTheMagicWordAndTheCrcOfTheFile) {
-  const std::string body("any bytes at all\x1a\x00\xff", 19);
-  scratch_.WriteFile("FILE", body);
-  ASSERT_EQ(Seal("FILE"), 0);
-  EXPECT_EQ(scratch_.ReadFile("FILE"), body + SealOf(body));
+TEST_F(SealTool, SealsAnUnsealedProgramAsTheBuildDoesAndSealingAgainChangesNothing) {
+  std::string unsealed = program_;
+  unsealed.replace(seal_ + kCrcAt, 5, std::string("\0\0\0\0\x01", 5));
+  WriteCopy(unsealed);
+  ASSERT_EQ(Seal(CopyPath()), 0);
+  EXPECT_EQ(ReadBytes(CopyPath()), program_);
+  ASSERT_EQ(Seal(CopyPath()), 0);
+  EXPECT_EQ(ReadBytes(CopyPath()), program_);
 }
 
-TEST_F(SealTool, ReplacesTheSealOfAnAlreadySealedFile) {
-  const std::string body(1000, '\x90');
-  scratch_.WriteFile("FILE", body + SealOf(body));
-  ASSERT_EQ(Seal("FILE"), 0);
-  EXPECT_EQ(scratch_.ReadFile("FILE"), body + SealOf(body));
-  // A seal that no longer matches (the file was changed after sealing) is
-  // replaced as well: sealing always seals the bytes as they are.
-  std::string changed = body;
-  changed[500] = 'x';
-  scratch_.WriteFile("FILE", changed + SealOf(body));
-  ASSERT_EQ(Seal("FILE"), 0);
-  EXPECT_EQ(scratch_.ReadFile("FILE"), changed + SealOf(changed));
-}
-
-TEST_F(SealTool, SealsAnEmptyFileAndRefusesAMissingOne) {
-  scratch_.WriteFile("EMPTY", "");
-  ASSERT_EQ(Seal("EMPTY"), 0);
-  EXPECT_EQ(scratch_.ReadFile("EMPTY"), SealOf(""));
-  EXPECT_NE(Seal("MISSING"), 0);
-  EXPECT_FALSE(scratch_.Exists("MISSING"));
+TEST_F(SealTool, RefusesAFileWithoutOneSealRecord) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string twoSeals = program_;
+  const std::size_t text =
+      ElfFile(program_).Find("Unable to create Bulletin file. Check PATH in config!").front();
+  twoSeals.replace(text, kMagic.size() + 8, std::string(kMagic) + std::string(8, '\0'));
+  const std::vector<Case> cases{
+      {"an ELF program without a seal record", ReadBytes("/bin/true")},
+      {"two seal records", twoSeals},
+      {"not a program file", "any bytes at all"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteCopy(c.bytes);
+    EXPECT_NE(Seal(CopyPath()), 0);
+    EXPECT_EQ(ReadBytes(CopyPath()), c.bytes) << "changed";
+  }
+  EXPECT_NE(Seal(bbs_.Scratch().PathOf("MISSING")), 0);
+  EXPECT_FALSE(bbs_.Scratch().Exists("MISSING"));
 }
 
 }  // namespace

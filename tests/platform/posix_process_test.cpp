@@ -145,10 +145,16 @@ TEST(PosixProcess, WritesTheStandardErrorLineToStandardErrorAlone) {
   EXPECT_EQ(outcome.standardOutput, "linecutter: a note\n");
 }
 
-TEST(PosixProcess, ExecutablePathIsThisProgram) {
+// The image is walked in memory; leaving bytes out changes the CRC, and the
+// same walk gives the same CRC.
+TEST(PosixProcess, LoadedImageCrcCoversTheImageWithoutTheExcludedBytes) {
   SignalState signals;
   PosixProcess process(signals, kDivideReport);
-  EXPECT_TRUE(process.ExecutablePath().ends_with("/linecutter_platform_tests"));
+  static const char kConstant[] = "a constant in the image's read-only data";
+  const std::optional<std::uint32_t> whole = process.LoadedImageCrc(nullptr, 0);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(process.LoadedImageCrc(nullptr, 0), whole);
+  EXPECT_NE(process.LoadedImageCrc(kConstant, sizeof kConstant), whole);
 }
 
 }  // namespace

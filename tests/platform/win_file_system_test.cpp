@@ -9,6 +9,7 @@
 #include "io/io_state.h"
 #include "io/text_file.h"
 #include "platform/dos_error.h"
+#include "platform/temporary_files.h"
 #include "platform/win_file_handle.h"
 #include "support/file_handle_checks.h"
 #include "support/scratch_directory.h"
@@ -223,6 +224,43 @@ TEST_F(WinFileSystemTest, CanonicalPathsTellWhetherTwoPathsNameOneFile) {
   EXPECT_TRUE(log.ends_with("\\Bbs\\Logs\\SysOp.log")) << log;
   const std::string fresh = files.CanonicalPath("logs\\New.Txt");
   EXPECT_EQ(fresh, log.substr(0, log.size() - 9) + "New.Txt") << "kept as given";
+}
+
+// The console's close, logoff and shutdown and a crash end the run without
+// unwinding it; their handlers remove the new files noted, also one the
+// program still holds open.
+TEST_F(WinFileSystemTest, TheNotedNewFilesAreRemovedAlsoWhileOpen) {
+  TemporaryFiles temporaries;
+  WinFileSystem noting(Root() + "\\Bbs", Root(), &temporaries);
+  std::string placed;
+  std::string open;
+  std::unique_ptr<FileHandle> placedFile;
+  std::unique_ptr<FileHandle> openFile;
+  ASSERT_EQ(noting.CreateBeside("README", placed, placedFile), 0);
+  ASSERT_EQ(noting.CreateBeside("NEW.TXT", open, openFile), 0);
+  EXPECT_EQ(WriteText(*placedFile, "placed"), 0);
+  EXPECT_EQ(placedFile->Close(), 0);
+  ASSERT_EQ(noting.Rename(placed, "README"), 0);
+  EXPECT_EQ(WriteText(*openFile, "half"), 0);
+
+  temporaries.RemoveAll();
+  EXPECT_EQ(openFile->Close(), 0);
+  EXPECT_FALSE(std::filesystem::exists(open));
+  EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "placed") << "a file renamed into place stays";
+}
+
+TEST_F(WinFileSystemTest, TheDrivesThatAreThereAreNative) {
+  const char own = Root()[0];
+  EXPECT_TRUE(files.IsNativeDrive(own)) << "the scratch directory's drive";
+  EXPECT_TRUE(files.IsNativeDrive(static_cast<char>(own | 0x20))) << "either case";
+  EXPECT_FALSE(files.IsNativeDrive('1'));
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    if (::GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) {
+      EXPECT_FALSE(files.IsNativeDrive(letter)) << letter << ": is not there";
+      break;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A sealed program in miniature for the start-up check over the loaded
-// image: the build seals it with linecutter_seal_pe, and it checks the CRC
+// image: the build seals it with linecutter_seal, and it checks the CRC
 // of its image as Windows mapped it against its seal, then the same for a
 // second copy of itself that the loader maps as a library: the running
 // program's base is taken, so that copy lies elsewhere with its base
@@ -19,17 +19,26 @@
 
 #include "platform/pe_image_crc.h"
 #include "platform/win_loaded_image.h"
+#include "run/program_seal.h"
 
 namespace {
 
-// The seal record: the magic word, then the CRC that the sealer writes.
-volatile const std::uint8_t kSeal[12] = {'L', 'C', 'U', 'T', 'S', 'E', 'A', 'L', 0, 0, 0, 0};
+// The seal record, laid out as the program's (run/program_seal.h): a
+// constant among the hashed ones, read through a volatile view only.
+[[gnu::used]] const std::uint8_t kSeal[lc::kSealRecordBytes] = {
+    'L', 'C', 'U', 'T', 'S', 'E', 'A', 'L', 0, 0, 0, 0, lc::kSealUnsealed, 0, 0, 0};
 // An address that the program keeps in memory: its base relocation tells
 // whether a copy was relocated.
 const volatile std::uint8_t* const volatile kSealAddress = kSeal;
 
+// The CRC that a sealed record holds, or 0 for one never sealed.
 std::uint32_t StoredCrc(const volatile std::uint8_t* seal) {
-  return seal[8] | (seal[9] << 8) | (seal[10] << 16) | (static_cast<std::uint32_t>(seal[11]) << 24);
+  if (seal[lc::kSealFlagOffset] != lc::kSealSealed) return 0;
+  std::uint32_t crc = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    crc |= static_cast<std::uint32_t>(seal[lc::kSealCrcOffset + i]) << (8 * i);
+  }
+  return crc;
 }
 
 bool Report(const char* what, const void* base, std::uint32_t stored, std::uint32_t crc) {
@@ -42,9 +51,10 @@ bool Report(const char* what, const void* base, std::uint32_t stored, std::uint3
 
 int main() {
   const HMODULE self = ::GetModuleHandleW(nullptr);
-  const std::optional<std::uint32_t> crc = lc::LoadedPeImageCrc(kSeal, sizeof kSeal);
+  const volatile std::uint8_t* const seal = kSeal;
+  const std::optional<std::uint32_t> crc = lc::LoadedPeImageCrc(seal, sizeof kSeal);
   if (!crc) return 2;
-  const bool loadedMatches = Report("program", self, StoredCrc(kSeal), *crc);
+  const bool loadedMatches = Report("program", self, StoredCrc(seal), *crc);
 
   // A file of another name, or the loader hands back the running module.
   wchar_t path[MAX_PATH];

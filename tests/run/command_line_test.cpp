@@ -60,8 +60,8 @@ TEST_P(CommandLineTest, AnswersWithoutDrawingOrTouchingAFile) {
     entries.push_back(std::filesystem::relative(entry.path(), scratch.Root()).generic_string());
   }
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"root", "root/LINECUT.EXE", "run", "run/BBS",
-                                               "run/BBS/LOGS", "run/BBS/TEXT", "run/LCUT.CFG"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"root", "run", "run/BBS", "run/BBS/LOGS",
+                                               "run/BBS/TEXT", "run/LCUT.CFG"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -94,7 +94,15 @@ TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {
   for (const std::string& option : c.options) arguments.push_back(WithCurrent(option, current));
   EXPECT_EQ(RunCommandLine(arguments, state), c.exitCode);
 
-  EXPECT_EQ(platform.process.standardError, WithCurrent(c.standardError, current));
+  // Where drive letters are native, a drive that the system has needs no
+  // map, and no note asks for one.
+  std::string standardError = WithCurrent(c.standardError, current);
+  constexpr std::string_view kNotMapped = ", which is not mapped";
+  if (const std::size_t note = standardError.find(kNotMapped);
+      note != std::string::npos && platform.disk.IsNativeDrive(standardError[note - 2])) {
+    standardError.clear();
+  }
+  EXPECT_EQ(platform.process.standardError, standardError);
   EXPECT_EQ(platform.process.standardOutput, "");
   const bool complete = c.exitCode == 0;
   EXPECT_EQ(scratch.Exists("run/" + c.textAt + "LOGON5.ANS"), complete);

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "run/program_seal.h"
 #include "run/run_fixture.h"
+#include "support/faulty_file_system.h"
+#include "support/native_process.h"
 
 namespace lc::test {
 namespace {
@@ -16,22 +17,13 @@ namespace {
 constexpr std::string_view kChecking = "Checking for changes in code...";
 constexpr std::string_view kAlertText = "Program file has been changed! Linecutter v1.00 .";
 
-// A body of several read buffers' worth, so that the check meets every
-// buffer boundary.
-std::string LargeBody() {
-  std::mt19937 random(20240521);
-  std::string body(200 * 1024 + 17, '\0');
-  for (char& byte : body) byte = static_cast<char>(random() & 0xFF);
-  return body;
-}
-
 class IntegrityCheckTest : public RunTest {
  protected:
   IntegrityCheckTest() { state.console.StartConsole(); }
 };
 
-TEST_F(IntegrityCheckTest, ASealedFilePassesInsideTheFramedWindow) {
-  SealProgram(LargeBody());
+TEST_F(IntegrityCheckTest, ASealedImagePassesInsideTheFramedWindow) {
+  SealProgram();
   EXPECT_FALSE(ExitOf([&] { CheckProgramIntegrity(state); }).has_value());
   EXPECT_EQ(Row(9, 21, 52), std::string(kChecking) + " ");
   EXPECT_EQ(Row(8, 20, 60).find("   VIRUS CHECK  "), 12u);
@@ -39,39 +31,27 @@ TEST_F(IntegrityCheckTest, ASealedFilePassesInsideTheFramedWindow) {
   EXPECT_EQ(state.console.TextAttribute(), 0x4F);
   EXPECT_EQ(state.console.CurrentWindow(), (ScreenRect{20, 8, 60, 12}));
   EXPECT_TRUE(platform.sounds.empty());
+  // The seal itself is left out of the image's CRC.
+  EXPECT_EQ(platform.process.excluded, ThisImagesSeal().address);
+  EXPECT_EQ(platform.process.excludedSize, kSealRecordBytes);
 }
 
-TEST_F(IntegrityCheckTest, AnyDamageFailsWithTheAlertBoxAndExitCode1) {
-  const std::string body = LargeBody();
-  const std::string sealed = Sealed(body);
-  std::string changedByte = sealed;
-  changedByte[100000] = static_cast<char>(changedByte[100000] ^ 0x01);
-  std::string changedLastByte = sealed;
-  changedLastByte[body.size() - 1] = static_cast<char>(changedLastByte[body.size() - 1] ^ 0x80);
-  std::string changedCrc = sealed;
-  changedCrc.back() = static_cast<char>(changedCrc.back() ^ 0x10);
-  std::string changedMagic = sealed;
-  changedMagic[body.size()] = 'X';
+TEST_F(IntegrityCheckTest, AnyOtherImageFailsWithTheAlertBoxAndExitCode1) {
+  const std::uint32_t sealed = ThisImagesSeal().crc;
   struct Case {
     std::string name;
-    std::optional<std::string> file;  // none: the file does not exist
+    std::optional<std::uint32_t> imageCrc;  // none: the image cannot be walked
   };
   const std::vector<Case> cases{
-      {"a changed byte", changedByte},
-      {"the last byte before the seal changed", changedLastByte},
-      {"a changed checksum", changedCrc},
-      {"a changed magic word", changedMagic},
-      {"no seal", body},
-      {"seal cut short", sealed.substr(0, sealed.size() - 1)},
-      {"shorter than a seal", std::string("LCUT")},
-      {"empty", std::string()},
-      {"missing", std::nullopt},
+      {"one bit changed", sealed ^ 0x00000001u},
+      {"the top bit changed", sealed ^ 0x80000000u},
+      {"the image cannot be walked", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunWorld fresh;  // a state of its own per case
     fresh.state.console.StartConsole();
-    if (c.file) fresh.scratch.WriteFile(kExecutable, *c.file);
+    fresh.platform.process.imageCrc = c.imageCrc;
     const auto exit = ExitOf([&] { CheckProgramIntegrity(fresh.state); });
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->code, 1);
@@ -84,21 +64,35 @@ TEST_F(IntegrityCheckTest, AnyDamageFailsWithTheAlertBoxAndExitCode1) {
   }
 }
 
-TEST_F(IntegrityCheckTest, ADirectoryInsteadOfTheFileFails) {
-  scratch.MakeDirectory(kExecutable);
-  const auto exit = ExitOf([&] { CheckProgramIntegrity(state); });
-  ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(exit->code, 1);
+TEST_F(IntegrityCheckTest, ReadsNoFile) {
+  FaultyFileSystem files(platform.disk);
+  files.Add({FaultOperation::Open, "", 1, 5, true});
+  Platform services{files, platform.terminal, platform.speaker, platform.clock, platform.process};
+  ProgramState checked{services};
+  checked.console.StartConsole();
+  SealProgram();
+  EXPECT_FALSE(ExitOf([&] { CheckProgramIntegrity(checked); }).has_value());
+  EXPECT_EQ(files.Injected(), 0);
 }
 
-TEST(ProgramSeal, TheCheckValueOfTheStandardTestString) {
-  // The CRC-32 of "123456789" is 0xCBF43926, stored little-endian.
-  ScratchDirectory scratch;
-  scratch.WriteFile("prog", std::string("123456789") + "LCUTSEAL" + "\x26\x39\xF4\xCB");
-  scratch.WriteFile("wrong", std::string("123456788") + "LCUTSEAL" + "\x26\x39\xF4\xCB");
-  test::NativeFileSystem files(scratch.Root().string());
-  EXPECT_TRUE(ProgramSealIntact(files, "prog"));
-  EXPECT_FALSE(ProgramSealIntact(files, "wrong"));
+TEST(ProgramSeal, AnUnsealedRecordFailsWhateverTheImage) {
+  ScriptedProcess process;
+  const RecordedSeal unsealed{false, 0x12345678u, nullptr, 0};
+  process.imageCrc = 0x12345678u;
+  EXPECT_FALSE(ProgramSealIntact(process, unsealed));
+  const RecordedSeal sealed{true, 0x12345678u, nullptr, 0};
+  EXPECT_TRUE(ProgramSealIntact(process, sealed));
+}
+
+// This test program is sealed by the build as the program is: the CRC that
+// the seal tool computed from the file equals the one computed over the
+// image as it is mapped.
+TEST(ProgramSeal, TheBuildsSealMatchesTheLoadedImage) {
+  const RecordedSeal seal = ThisImagesSeal();
+  ASSERT_TRUE(seal.sealed) << "the build did not seal the test program";
+  NativeProcess native;
+  EXPECT_EQ(native.process.LoadedImageCrc(seal.address, seal.size), seal.crc);
+  EXPECT_TRUE(ProgramSealIntact(native.process, seal));
 }
 
 TEST(ProgramSeal, CrcRunsOverBlocksInAnyCut) {

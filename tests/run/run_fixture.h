@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -19,40 +18,26 @@
 
 namespace lc::test {
 
-// `body` followed by the seal the build appends: the magic word and the
-// CRC-32 of the body, little-endian. The CRC comes straight from zlib, not
-// from the program's own code.
-inline std::string Sealed(std::string_view body) {
-  const auto crc = static_cast<std::uint32_t>(
-      ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-  std::string file(body);
-  file += kSealMagic;
-  for (int shift = 0; shift < 32; shift += 8) file += static_cast<char>((crc >> shift) & 0xFF);
-  return file;
-}
-
 // One run's program state over scripted services and real files in a
-// scratch directory: the current directory is "run/", the root "root/",
-// and the program's own file is "root/LINECUT.EXE", reached as
-// "\LINECUT.EXE". Nothing exists until a test writes it.
+// scratch directory: the current directory is "run/", the root "root/".
+// Nothing exists until a test writes it. The scripted process reports no
+// loaded image until SealProgram.
 //
 // With the real root, absolute paths are the machine's own (as the drive
-// map hands them on), and the program's file is reached by its full path.
+// map hands them on).
 enum class Root { Scratch, Real };
 
 struct RunWorld {
-  static constexpr std::string_view kExecutable = "root/LINECUT.EXE";
-
   explicit RunWorld(Root root = Root::Scratch)
-      : platform{scratch.PathOf("run"), root == Root::Real ? "/" : scratch.PathOf("root"), nullptr,
-                 root == Root::Real ? scratch.PathOf(kExecutable) : "\\LINECUT.EXE"} {
+      : platform{scratch.PathOf("run"), root == Root::Real ? "/" : scratch.PathOf("root")} {
     scratch.MakeDirectory("run");
     scratch.MakeDirectory("root");
   }
 
-  void SealProgram(std::string_view body = "the program's code") {
-    scratch.WriteFile(kExecutable, Sealed(body));
-  }
+  // Makes the start-up check pass: the scripted process reports the CRC
+  // that the seal of this test program (sealed by the build as the program
+  // is) records.
+  void SealProgram() { platform.process.imageCrc = ThisImagesSeal().crc; }
 
   std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     return RowText(state.console.Cells(), row, first, last);

@@ -122,7 +122,8 @@ TEST_F(RunProgramTest, AWriteProtectedTallyFileEndsWithTheReportOf150) {
   test::NativeFileSystem disk(scratch.PathOf("run"), scratch.PathOf("root"));
   FaultyFileSystem files(disk);
   files.Add({FaultOperation::Create, "LCUT.DAT", 1, dos_error::kWriteProtected});
-  TestPlatform faulty(scratch.PathOf("run"), scratch.PathOf("root"), &files, "\\LINECUT.EXE");
+  TestPlatform faulty(scratch.PathOf("run"), scratch.PathOf("root"), &files);
+  faulty.process.imageCrc = ThisImagesSeal().crc;
   ProgramState run(faulty.services);
   EXPECT_EQ(RunProgram(run), 150);
   EXPECT_EQ(faulty.process.restores, 1);

@@ -33,6 +33,11 @@ class FaultyHandle final : public FileHandle {
 
   int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
 
+  int Sync() override {
+    if (const int error = owner_.Check(FaultOperation::Sync, path_); error != 0) return error;
+    return inner_->Sync();
+  }
+
   int Close() override {
     const int injected = owner_.Check(FaultOperation::Close, path_);
     const int error = inner_->Close();
@@ -111,6 +116,34 @@ int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>&
     return error;
   }
   return Wrap(inner_.Create(path, file), std::string(path), file);
+}
+
+PathKind FaultyFileSystem::KindOf(std::string_view path) {
+  return inner_.KindOf(path);
+}
+
+int FaultyFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
+                                   std::unique_ptr<FileHandle>& file) {
+  if (const int error = Check(FaultOperation::CreateBeside, target); error != 0) {
+    file.reset();
+    temporaryPath.clear();
+    return error;
+  }
+  const int error = inner_.CreateBeside(target, temporaryPath, file);
+  return Wrap(error, temporaryPath, file);
+}
+
+int FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (const int error = Check(FaultOperation::Rename, to); error != 0) return error;
+  return inner_.Rename(from, to);
+}
+
+int FaultyFileSystem::Remove(std::string_view path) {
+  return inner_.Remove(path);
+}
+
+bool FaultyFileSystem::IsNativeDrive(char letter) {
+  return inner_.IsNativeDrive(letter);
 }
 
 int FaultyFileSystem::Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file) {

@@ -13,8 +13,11 @@
 namespace lc::test {
 
 // The operations a Fault can hit. Open covers OpenRead and OpenReadWrite;
-// Create is counted apart.
-enum class FaultOperation { Open, Create, Read, Write, Close };
+// Create and CreateBeside are counted apart (CreateBeside matches the
+// target's path). Sync, Write, Read and Close match the path the file was
+// opened under (for a file made by CreateBeside, its temporary path, which
+// holds the target's name); Rename matches the path it renames onto.
+enum class FaultOperation { Open, Create, CreateBeside, Read, Write, Sync, Close, Rename };
 
 // One injected failure: the `nth` (1-based) `operation` on any file whose
 // path, as the caller passed it, contains `pathPart` (ASCII case ignored; an
@@ -33,9 +36,10 @@ struct Fault {
 // file system (nothing is created or emptied); a failed read returns no
 // bytes and consumes none; a failed write stores nothing; a failed close
 // still closes the wrapped file. Operations are counted per fault from the
-// moment it is added. IsExistingFile, IsExistingDirectory and CanonicalPath
-// are passed through untouched. The FaultyFileSystem must outlive the files
-// opened through it.
+// moment it is added; a failed sync syncs nothing and a failed rename moves
+// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath,
+// Remove and IsNativeDrive are passed through untouched. The FaultyFileSystem must outlive the
+// files opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -58,6 +62,12 @@ class FaultyFileSystem final : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  PathKind KindOf(std::string_view path) override;
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
   // The error to inject for this operation on this path, or 0; counts it.
   // Called by the files opened through this file system.

@@ -20,9 +20,8 @@ namespace lc::test {
 // that the console sends every write (the pacing has tests of its own).
 struct TestPlatform {
   explicit TestPlatform(std::string currentDirectory = ".", std::string rootDirectory = "/",
-                        FileSystem* replacementFiles = nullptr, std::string executablePath = {})
+                        FileSystem* replacementFiles = nullptr)
       : disk(std::move(currentDirectory), std::move(rootDirectory)),
-        process(std::move(executablePath)),
         services{replacementFiles != nullptr ? *replacementFiles : disk, terminal, speaker, clock,
                  process} {
     clock.AdvanceOnEveryReading(Console::kFrame);

@@ -1,0 +1,182 @@
+// Replacing a file whole, over files in memory: the old file stays until
+// Commit, a file left uncommitted is removed, and every step's failure
+// leaves the old file as it was.
+
+#include "io/replacing_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fakes/memory_file_system.h"
+#include "io/drive_map.h"
+#include "io/drive_mapped_file_system.h"
+#include "io/process_exit.h"
+#include "io/text_file.h"
+#include "platform/dos_error.h"
+#include "support/faulty_file_system.h"
+
+namespace lc::test {
+namespace {
+
+class ReplacingFileSystemTest : public ::testing::Test {
+ protected:
+  ReplacingFileSystemTest() { memory.Put("BULLETIN.ANS", "old"); }
+
+  // Writes `bytes` to a new file for `target` through `files` and closes it: 0 or the first error.
+  static int WriteWhole(FileSystem& files, std::string_view target, std::string_view bytes) {
+    std::unique_ptr<FileHandle> file;
+    if (const int error = files.Create(target, file); error != 0) return error;
+    const int written =
+        file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const int closed = file->Close();
+    return written != 0 ? written : closed;
+  }
+
+  MemoryFileSystem memory;
+  FaultyFileSystem faulty{memory};
+};
+
+TEST_F(ReplacingFileSystemTest, TheOldFileStaysUntilCommit) {
+  ReplacingFileSystem files(memory);
+  ASSERT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), 0);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+  EXPECT_EQ(memory.Names().size(), 2u) << "the new file beside it";
+  ASSERT_EQ(files.Commit("BULLETIN.ANS"), 0);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "new");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+TEST_F(ReplacingFileSystemTest, ANewTargetAppearsOnlyAtCommit) {
+  ReplacingFileSystem files(memory);
+  ASSERT_EQ(WriteWhole(files, "LCUT.CFG", "settings"), 0);
+  EXPECT_EQ(memory.Find("LCUT.CFG"), nullptr);
+  ASSERT_EQ(files.Commit("LCUT.CFG"), 0);
+  EXPECT_EQ(*memory.Find("LCUT.CFG"), "settings");
+}
+
+TEST_F(ReplacingFileSystemTest, AFileNeverCommittedIsRemoved) {
+  {
+    ReplacingFileSystem files(memory);
+    ASSERT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), 0);
+    ASSERT_EQ(WriteWhole(files, "BULLETIN.MSG", "new"), 0);
+    ASSERT_EQ(files.Commit("BULLETIN.ANS"), 0);
+  }
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+TEST_F(ReplacingFileSystemTest, SomethingOtherThanAFileIsRefusedWith5) {
+  memory.PutOther("LCUT.CFG");
+  ReplacingFileSystem files(memory);
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(files.Create("LCUT.CFG", file), dos_error::kAccessDenied);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+// Where no new file can be made (5), an existing file is written in place;
+// a missing one is not created at all.
+TEST_F(ReplacingFileSystemTest, WithoutANewFileAnExistingTargetIsWrittenInPlace) {
+  faulty.Add({FaultOperation::CreateBeside, "", 1, dos_error::kAccessDenied, true});
+  ReplacingFileSystem files(faulty);
+  ASSERT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), 0);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "new");
+  EXPECT_EQ(files.Commit("BULLETIN.ANS"), 0);
+  EXPECT_EQ(WriteWhole(files, "BULLETIN.MSG", "new"), dos_error::kAccessDenied);
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+TEST_F(ReplacingFileSystemTest, OtherFailuresToMakeANewFileAreNotWrittenInPlace) {
+  faulty.Add({FaultOperation::CreateBeside, "", 1, dos_error::kWriteProtected});
+  ReplacingFileSystem files(faulty);
+  EXPECT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), dos_error::kWriteProtected);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+}
+
+struct StepFailure {
+  const char* name;
+  Fault fault;
+  bool failsAtCommit;  // else at the writing or closing
+};
+
+void PrintTo(const StepFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class ReplacingStepTest : public ReplacingFileSystemTest,
+                          public ::testing::WithParamInterface<StepFailure> {};
+
+TEST_P(ReplacingStepTest, LeavesTheOldFileAndNoNewOne) {
+  const StepFailure& step = GetParam();
+  faulty.Add(step.fault);
+  {
+    ReplacingFileSystem files(faulty);
+    const int written = WriteWhole(files, "BULLETIN.ANS", "new");
+    const int committed = written == 0 ? files.Commit("BULLETIN.ANS") : 0;
+    EXPECT_EQ(step.failsAtCommit ? committed : written, step.fault.errorNumber);
+    EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+  }
+  EXPECT_EQ(faulty.Injected(), 1);
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, ReplacingStepTest,
+    ::testing::Values(
+        StepFailure{"CreateBeside",
+                    {FaultOperation::CreateBeside, "BULLETIN", 1, dos_error::kTooManyOpenFiles},
+                    false},
+        StepFailure{"Write", {FaultOperation::Write, "BULLETIN", 1, dos_error::kDiskFull}, false},
+        StepFailure{
+            "Sync", {FaultOperation::Sync, "BULLETIN", 1, dos_error::kGeneralFailure}, false},
+        StepFailure{
+            "Close", {FaultOperation::Close, "BULLETIN", 1, dos_error::kGeneralFailure}, false},
+        StepFailure{
+            "Rename", {FaultOperation::Rename, "BULLETIN", 1, dos_error::kAccessDenied}, true}),
+    [](const ::testing::TestParamInfo<StepFailure>& info) { return info.param.name; });
+
+// Through the drive map, as the phases reach the files: the new file, its
+// rename and the check of the target all land in the drive's directory.
+TEST_F(ReplacingFileSystemTest, ReplacesAFileOnAMappedDrive) {
+  DriveMap drives;
+  ASSERT_TRUE(drives.Map('C', "/srv/c"));
+  // Files in memory are named as the map hands the path on.
+  const std::string onDisk = drives.Resolve("C:\\TEXT\\LOGON5.ANS").value();
+  memory.Put(onDisk, "old");
+  DriveMappedFileSystem mapped(memory, drives);
+  ReplacingFileSystem files(mapped);
+  EXPECT_EQ(mapped.KindOf("C:\\TEXT\\LOGON5.ANS"), PathKind::RegularFile);
+  ASSERT_EQ(WriteWhole(files, "C:\\TEXT\\LOGON5.ANS", "new"), 0);
+  EXPECT_EQ(*memory.Find(onDisk), "old");
+  ASSERT_EQ(files.Commit("C:\\TEXT\\LOGON5.ANS"), 0);
+  EXPECT_EQ(*memory.Find(onDisk), "new");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{onDisk, "BULLETIN.ANS"}));
+}
+
+// The form the phases use: a failed rename ends the run as a guarded
+// operation does, and the unwinding removes the new file.
+TEST_F(ReplacingFileSystemTest, AGuardedCommitEndsTheRunWithTheRenamesError) {
+  faulty.Add({FaultOperation::Rename, "BULLETIN.ANS", 1, dos_error::kAccessDenied});
+  IoState io;
+  std::optional<ProcessExit> exit;
+  try {
+    ReplacingFileSystem files(faulty);
+    TextFile file(files, io);
+    file.Create("BULLETIN.ANS", Tested);
+    file.WriteLine("new", Unguarded);
+    file.Close(Unguarded);
+    ASSERT_EQ(io.pendingIoError, 0);
+    files.Commit("BULLETIN.ANS", io, Guarded(FaultPlace::BulletinReplaceAns));
+  } catch (const ProcessExit& stop) {
+    exit = stop;
+  }
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, dos_error::kAccessDenied);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+}  // namespace
+}  // namespace lc::test
