@@ -16,14 +16,17 @@ std::uint32_t RebasedCrc(const std::uint8_t* bytes, const std::vector<ByteRange>
                          [](const ByteRange& r, std::uint64_t start) { return r.start < start; });
     for (; value != relocated.end() && value->end <= part.end; ++value) {
       const std::size_t width = static_cast<std::size_t>(value->end - value->start);
-      if (width != 4 && width != 8) continue;
+      // A value of another width, or one overlapping the last (a damaged
+      // image), is hashed as it lies.
+      if ((width != 4 && width != 8) || value->start < at) continue;
       crc = UpdateCrc32(crc, bytes + at, static_cast<std::size_t>(value->start - at));
       std::uint64_t moved = 0;
       for (std::size_t i = width; i-- > 0;) moved = (moved << 8) | bytes[value->start + i];
       moved -= base;
       std::uint8_t rebased[8];
-      for (std::size_t i = 0; i < width; ++i)
+      for (std::size_t i = 0; i < width; ++i) {
         rebased[i] = static_cast<std::uint8_t>(moved >> (8 * i));
+      }
       crc = UpdateCrc32(crc, rebased, width);
       at = value->end;
     }
