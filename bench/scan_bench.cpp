@@ -1,27 +1,35 @@
 // The log scan's speed and memory on a gigabyte of SysOp logs.
 //
-//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N]
+//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] [--keep]
 //
 // Writes N MiB (default 1024) of logs in the BBS's styles (the 2000-era
 // style, the older "-- NAME #n" style with new users, and the 1.20 and 1.25
 // styles), about a third of the calls ending in a hang-up, into a fresh
-// temporary directory. Then it times, in this process, the text reader alone
-// and the log scan with its tally (ScanLogs over the real file services, the
-// console headless). Given the program's path, it also runs the whole
-// program headless on a scratch BBS over the same logs, measuring its wall
-// time and peak resident memory, and times `grep -c -x -e '-= Hung Up =-'`
-// and `wc -l` over the same files. RENEGADE.DAT is written by
-// MAKE_RENEGADE_DAT when given, else directly in the older layout. Every
-// figure is the best of three runs. The goals: program / grep at most 1.0,
-// program / wc at most 3, peak memory under 16 MiB. The temporary directory
-// is removed at the end.
+// temporary directory. Then it times, in this process, the log scan with its
+// tally (ScanLogs over the real file services, the console headless) on each
+// instruction-set path the processor has, alone and with workers. Given the
+// program's path, it runs the whole program on a scratch BBS over the same
+// logs, for 1, 2 and 4 processors as far as the machine has them (each run
+// bound to its processors, as `taskset` does, from processor K on, 0 unless
+// --first-cpu says otherwise, for a machine shared with other work): headless, and on an 80x25
+// pseudo-terminal that is drained as an emulator does; and `wc -l` and `cat`
+// over the same files, bound the same way. It prints the times, the ratios
+// with their goals, the program's write calls and its peak resident memory.
+// RENEGADE.DAT is written by MAKE_RENEGADE_DAT when given, else directly in
+// the older layout. Every time is the best of three runs. The temporary
+// directory is removed at the end, unless --keep is given (for profiling the
+// program over the same BBS).
 
 #include <fcntl.h>
+#include <pty.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,9 +39,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/title_screen.h"
@@ -41,8 +51,8 @@
 #include "fakes/scripted_process.h"
 #include "fakes/scripted_speaker.h"
 #include "io/process_exit.h"
-#include "io/text_file.h"
 #include "platform/posix_file_system.h"
+#include "platform/processor_count.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
@@ -231,65 +241,9 @@ double BestOf(const std::function<void()>& run) {
   return best;
 }
 
-std::uint64_t ReadEveryLine(const LogSet& set) {
-  lc::PosixFileSystem files;
-  lc::IoState io;
-  lc::TextFile file(files, io);
-  std::uint64_t lines = 0;
-  for (const std::string& path : set.paths) {
-    file.OpenRead(path, lc::Unguarded);
-    while (!file.AtEnd(lc::Unguarded)) {
-      file.ReadLineView(lc::Unguarded);
-      ++lines;
-    }
-    file.Close(lc::Unguarded);
-  }
-  if (io.pendingIoError != 0) {
-    std::fprintf(stderr, "read failed: %d\n", io.pendingIoError);
-    std::exit(1);
-  }
-  return lines;
-}
-
-// The line state machine alone: lines cut at CR out of 64 KiB reads with no
-// copy but for a line that spans two reads, which shows what the scan costs
-// beyond reading. Without `scan` the lines are only cut, which tells that
-// cost apart. Returns the hang-ups that count.
-std::uint64_t StateMachineAlone(const LogSet& set, bool scan) {
-  std::vector<char> buffer(64 * 1024);
-  std::string carried;
-  lc::ScanState state;
-  std::uint64_t counted = 0;
-  const auto take = [&](std::string_view line) {
-    if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-    if (scan) counted += lc::ScanLine(state, line) ? 1 : 0;
-  };
-  for (const std::string& path : set.paths) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) std::exit(1);
-    std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-      std::string_view rest(buffer.data(), got);
-      for (std::size_t end = rest.find('\r'); end != std::string_view::npos;
-           end = rest.find('\r')) {
-        if (carried.empty()) {
-          take(rest.substr(0, end));
-        } else {
-          carried.append(rest.substr(0, end));
-          take(carried);
-          carried.clear();
-        }
-        rest.remove_prefix(end + 1);
-      }
-      carried.append(rest);
-    }
-    std::fclose(file);
-  }
-  return counted;
-}
-
 // Runs the scan phase's tally and scan pieces; returns the sum of the counts.
-std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work) {
+std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work,
+                            const lc::ScanShape& shape) {
   lc::PosixFileSystem files(work.string(), "/");
   NullTerminal terminal;
   lc::SoundLog sounds;
@@ -305,7 +259,7 @@ std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work) {
     lc::ResetTally(state);
     lc::ShowTitleScreen(state.console);
     lc::CreateTallyFile(state);
-    lc::ScanLogs(state);
+    lc::ScanLogs(state, shape);
     lc::WriteTallyFile(state);
   } catch (const lc::ProcessExit& exit) {
     std::fprintf(stderr, "the scan stopped with exit code %d %s\n", exit.code,
@@ -319,6 +273,18 @@ std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work) {
   return sum;
 }
 
+const char* PathName(lc::ScanPath path) {
+  switch (path) {
+    case lc::ScanPath::Plain:
+      return "plain";
+    case lc::ScanPath::Sse2:
+      return "SSE2";
+    case lc::ScanPath::Avx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
 // ---------------------------------------------------------------------------
 // Other processes.
 
@@ -326,20 +292,64 @@ struct ChildRun {
   double seconds = 0;
   int exitCode = -1;
   long peakKib = 0;
+  unsigned long long writeCalls = 0;
 };
 
-// Runs `argv` in `directory` with no controlling terminal (so the program
-// runs headless), standard input from /dev/null and standard output to
-// `output` (or /dev/null).
-ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& directory,
-                  const std::string& output = "/dev/null") {
+enum class Screen { None, PseudoTerminal };
+
+// The processors a child runs on: `count` of them from `first` on.
+struct Cpus {
+  int first;
+  int count;
+};
+
+void BindTo(const Cpus& cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu = cpus.first; cpu < cpus.first + cpus.count; ++cpu) CPU_SET(cpu, &set);
+  if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(125);
+}
+
+// The write calls of an exited child that is not reaped yet.
+unsigned long long WriteCallsOf(pid_t child) {
+  std::ifstream io("/proc/" + std::to_string(child) + "/io");
+  std::string line;
+  while (std::getline(io, line)) {
+    if (line.rfind("syscw: ", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 10);
+  }
+  return 0;
+}
+
+// Runs `argv` in `directory` bound to `cores` processors, standard input from
+// /dev/null and standard output to `output`. With Screen::None it has no
+// controlling terminal (so the program runs headless); with
+// Screen::PseudoTerminal an 80x25 pseudo-terminal is its controlling
+// terminal, read by this process as fast as it writes.
+ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& directory, const Cpus& cpus,
+                  Screen screen = Screen::None, const std::string& output = "/dev/null") {
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
+  int master = -1;
+  int slave = -1;
+  if (screen == Screen::PseudoTerminal) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+      std::perror("openpty");
+      std::exit(1);
+    }
+  }
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
     setsid();
+    BindTo(cpus);
+    if (slave >= 0) {
+      close(master);
+      if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+    }
     if (chdir(directory.c_str()) != 0) _exit(126);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -348,30 +358,52 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& director
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (slave > 2) close(slave);
     execvp(arguments[0], arguments.data());
     _exit(127);
   }
+  // The slave stays open here until the child has ended, so that the master
+  // is not hung up while the child has not opened its terminal yet.
+  std::thread drain;
+  if (slave >= 0) {
+    drain = std::thread([master] {
+      char buffer[1 << 16];
+      while (read(master, buffer, sizeof buffer) > 0) {
+      }
+    });
+  }
   ChildRun run;
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) {
+  siginfo_t exited{};
+  if (child < 0 || waitid(P_PID, static_cast<id_t>(child), &exited, WEXITED | WNOWAIT) != 0) {
     std::perror("fork");
     std::exit(1);
   }
   run.seconds = Seconds(Clock::now() - start);
+  run.writeCalls = WriteCallsOf(child);
+  if (slave >= 0) close(slave);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.peakKib = usage.ru_maxrss;
+  if (drain.joinable()) {
+    drain.join();  // the last reader of the master sees EIO once the child is gone
+    close(master);
+  }
   return run;
 }
 
 ChildRun BestChildRun(const std::vector<std::string>& argv, const fs::path& directory,
+                      const Cpus& cpus, Screen screen = Screen::None,
                       const std::string& output = "/dev/null") {
   ChildRun best;
   best.seconds = 1e30;
   for (int i = 0; i < kRuns; ++i) {
-    const ChildRun run = RunChild(argv, directory, output);
+    const ChildRun run = RunChild(argv, directory, cpus, screen, output);
+    if (run.exitCode != 0) return run;
+    const long peak = std::max(best.peakKib, run.peakKib);
     if (run.seconds < best.seconds) best = run;
-    best.peakKib = std::max(best.peakKib, run.peakKib);
+    best.peakKib = peak;
   }
   return best;
 }
@@ -399,21 +431,74 @@ const char* Verdict(bool met) {
   return met ? "met" : "NOT met";
 }
 
+// The whole program against wc -l and cat on `cores` processors.
+bool MeasureOnCores(const std::string& program, const fs::path& work, const LogSet& set,
+                    const Cpus& cpus, const fs::path& report) {
+  const int cores = cpus.count;
+  std::vector<std::string> wc = {"wc", "-l"};
+  std::vector<std::string> cat = {"cat"};
+  wc.insert(wc.end(), set.paths.begin(), set.paths.end());
+  cat.insert(cat.end(), set.paths.begin(), set.paths.end());
+  const ChildRun headless = BestChildRun({program}, work, cpus, Screen::None, report.string());
+  if (headless.exitCode != 0) {
+    std::fprintf(stderr, "the program ended with exit code %d: %s\n", headless.exitCode,
+                 ReadWhole(report).c_str());
+    return false;
+  }
+  const ChildRun onTerminal =
+      BestChildRun({program}, work, cpus, Screen::PseudoTerminal, report.string());
+  const ChildRun wcRun = BestChildRun(wc, work, cpus);
+  const ChildRun catRun = BestChildRun(cat, work, cpus);
+  const double gigabytes = double(set.bytes) / 1e9;
+  const double goal = cores == 1 ? 3.5 : cores == 2 ? 2.5 : 1.5;
+  const double toWc = headless.seconds / wcRun.seconds;
+  const double terminalToHeadless = onTerminal.seconds / headless.seconds;
+  const double peakMib = double(std::max(headless.peakKib, onTerminal.peakKib)) / 1024.0;
+  std::printf("\n%d core%s:\n", cores, cores == 1 ? "" : "s");
+  std::printf("  program, headless:   %7.3f s  %6.2f GB/s  %llu write calls, peak RSS %.1f MiB\n",
+              headless.seconds, gigabytes / headless.seconds, headless.writeCalls,
+              double(headless.peakKib) / 1024.0);
+  std::printf("  program, 80x25 pty:  %7.3f s  %6.2f GB/s  %llu write calls, peak RSS %.1f MiB%s\n",
+              onTerminal.seconds, gigabytes / onTerminal.seconds, onTerminal.writeCalls,
+              double(onTerminal.peakKib) / 1024.0,
+              onTerminal.exitCode == 0 ? "" : "  (DID NOT END WITH 0)");
+  std::printf("  wc -l:               %7.3f s  %6.2f GB/s\n", wcRun.seconds,
+              gigabytes / wcRun.seconds);
+  std::printf("  cat:                 %7.3f s  %6.2f GB/s\n", catRun.seconds,
+              gigabytes / catRun.seconds);
+  std::printf("  program / wc -l:     %.2f (goal <= %.1f, %s)\n", toWc, goal,
+              Verdict(toWc <= goal));
+  std::printf("  program / cat:       %.2f\n", headless.seconds / catRun.seconds);
+  std::printf("  pty / headless:      %.2f (goal <= 1.25, %s)\n", terminalToHeadless,
+              Verdict(terminalToHeadless <= 1.25));
+  std::printf("  peak RSS:            %.1f MiB (goal < 16, %s)\n", peakMib,
+              Verdict(peakMib < 16.0));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
   std::uint64_t mib = 1024;
+  bool keep = false;
+  int firstCpu = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--mib" && i + 1 < argc) {
       mib = std::strtoull(argv[++i], nullptr, 10);
+    } else if (argument == "--first-cpu" && i + 1 < argc) {
+      firstCpu = std::atoi(argv[++i]);
+    } else if (argument == "--keep") {
+      keep = true;
     } else {
       positional.emplace_back(argument);
     }
   }
   if (mib == 0 || positional.size() > 2) {
-    std::fprintf(stderr, "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N]\n");
+    std::fprintf(stderr,
+                 "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] "
+                 "[--keep]\n");
     return 2;
   }
 
@@ -433,29 +518,27 @@ int main(int argc, char** argv) {
               logs.c_str());
   const LogSet set = WriteLogs(logs, mib * 1024 * 1024);
   const double gigabytes = double(set.bytes) / 1e9;
-  std::printf("logs: %d files, %.1f MiB, %llu calls, %llu counted hang-ups\n", kLogCount,
-              double(set.bytes) / kMiB, static_cast<unsigned long long>(set.calls),
-              static_cast<unsigned long long>(set.hangups));
+  const unsigned usable = lc::UsableProcessorCount();
+  std::printf("logs: %d files, %.1f MiB, %llu calls, %llu counted hang-ups; %u usable processors\n",
+              kLogCount, double(set.bytes) / kMiB, static_cast<unsigned long long>(set.calls),
+              static_cast<unsigned long long>(set.hangups), usable);
 
-  std::uint64_t lines = 0;
-  const double readSeconds = BestOf([&] { lines = ReadEveryLine(set); });
-  std::printf("reader alone:          %7.3f s  %6.2f GB/s  (%llu lines)\n", readSeconds,
-              gigabytes / readSeconds, static_cast<unsigned long long>(lines));
-
-  const double cutSeconds = BestOf([&] { StateMachineAlone(set, false); });
-  std::printf("lines cut, no scan:    %7.3f s  %6.2f GB/s\n", cutSeconds, gigabytes / cutSeconds);
-  std::uint64_t alone = 0;
-  const double aloneSeconds = BestOf([&] { alone = StateMachineAlone(set, true); });
-  std::printf(
-      "state machine alone:   %7.3f s  %6.2f GB/s  (%llu hang-ups; %.3f s beyond cutting)\n",
-      aloneSeconds, gigabytes / aloneSeconds, static_cast<unsigned long long>(alone),
-      aloneSeconds - cutSeconds);
-
-  std::uint64_t counted = 0;
-  const double scanSeconds = BestOf([&] { counted = ScanInProcess(logs, work); });
-  std::printf("scan with tally:       %7.3f s  %6.2f GB/s  (%llu hang-ups counted%s)\n",
-              scanSeconds, gigabytes / scanSeconds, static_cast<unsigned long long>(counted),
-              counted == set.hangups ? "" : ", EXPECTED A DIFFERENT NUMBER");
+  const lc::ScanShape machine = lc::MachineScanShape();
+  for (const lc::ScanPath path : {lc::ScanPath::Plain, lc::ScanPath::Sse2, lc::ScanPath::Avx2}) {
+    if (!lc::ScanPathSupported(path)) continue;
+    for (const unsigned workers : {0u, machine.workers}) {
+      lc::ScanShape shape = machine;
+      shape.path = path;
+      shape.workers = workers;
+      std::uint64_t counted = 0;
+      const double seconds = BestOf([&] { counted = ScanInProcess(logs, work, shape); });
+      std::printf("scan with tally, %-5s %u worker%s: %7.3f s  %6.2f GB/s  (%llu hang-ups%s)\n",
+                  PathName(path), workers, workers == 1 ? " " : "s", seconds, gigabytes / seconds,
+                  static_cast<unsigned long long>(counted),
+                  counted == set.hangups ? "" : ", EXPECTED A DIFFERENT NUMBER");
+      if (machine.workers == 0) break;
+    }
+  }
 
   if (!positional.empty()) {
     const std::string program = fs::absolute(positional[0]).string();
@@ -466,7 +549,7 @@ int main(int argc, char** argv) {
       const ChildRun made =
           RunChild({fs::absolute(positional[1]).string(), record.string(), "--text", textDirectory,
                     "--log", logDirectory, "--older", std::to_string(kLogCount - 1)},
-                   work);
+                   work, Cpus{0, static_cast<int>(usable)});
       if (made.exitCode != 0) {
         std::fprintf(stderr, "make_renegade_dat failed with %d\n", made.exitCode);
         return 1;
@@ -475,37 +558,25 @@ int main(int argc, char** argv) {
       WriteRecordDirectly(record, textDirectory, logDirectory, kLogCount - 1);
     }
     std::ofstream(work / "LCUT.CFG", std::ios::binary) << bbs.string() << "/\r\nLCUTBULL\r\n";
-
-    const std::string report = (root / "standard-output").string();
-    const ChildRun whole = BestChildRun({program}, work, report);
-    if (whole.exitCode != 0) {
-      std::fprintf(stderr, "the program ended with exit code %d: %s\n", whole.exitCode,
-                   ReadWhole(report).c_str());
-      return 1;
+    const fs::path report = root / "standard-output";
+    for (const int cores : {1, 2, 4}) {
+      if (static_cast<unsigned>(firstCpu + cores) > usable) {
+        std::printf(
+            "\n%d cores: not measured, the machine allows %u from processor %d\n", cores,
+            usable - static_cast<unsigned>(std::min<int>(firstCpu, static_cast<int>(usable))),
+            firstCpu);
+        continue;
+      }
+      if (!MeasureOnCores(program, work, set, Cpus{firstCpu, cores}, report)) return 1;
     }
-    std::vector<std::string> grep = {"grep", "-c", "-x", "-e", "-= Hung Up =-"};
-    std::vector<std::string> wc = {"wc", "-l"};
-    grep.insert(grep.end(), set.paths.begin(), set.paths.end());
-    wc.insert(wc.end(), set.paths.begin(), set.paths.end());
-    const ChildRun grepRun = BestChildRun(grep, work);
-    const ChildRun wcRun = BestChildRun(wc, work);
-
-    const double peakMib = double(whole.peakKib) / 1024.0;
-    std::printf("whole program:         %7.3f s  %6.2f GB/s  peak RSS %.1f MiB\n", whole.seconds,
-                gigabytes / whole.seconds, peakMib);
-    std::printf("grep -c -x:            %7.3f s  %6.2f GB/s\n", grepRun.seconds,
-                gigabytes / grepRun.seconds);
-    std::printf("wc -l:                 %7.3f s  %6.2f GB/s\n", wcRun.seconds,
-                gigabytes / wcRun.seconds);
-    const double toGrep = whole.seconds / grepRun.seconds;
-    const double toWc = whole.seconds / wcRun.seconds;
-    std::printf("program / grep: %.2f (goal <= 1.0, %s)\n", toGrep, Verdict(toGrep <= 1.0));
-    std::printf("program / wc:   %.2f (goal <= 3, %s)\n", toWc, Verdict(toWc <= 3.0));
-    std::printf("peak RSS:       %.1f MiB (goal < 16, %s)\n", peakMib, Verdict(peakMib < 16.0));
     const std::string tally = ReadWhole(work / "LCUT.DAT");
-    std::printf("LCUT.DAT: %zu bytes\n", tally.size());
+    std::printf("\nLCUT.DAT: %zu bytes\n", tally.size());
   }
 
+  if (keep) {
+    std::printf("kept %s\n", root.c_str());
+    return 0;
+  }
   std::error_code ignored;
   fs::remove_all(root, ignored);
   return 0;

@@ -140,29 +140,45 @@ std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
 bool TextFile::Fill() {
   crBitsValid_ = false;
   position_ = 0;
-  length_ = 0;
+  length_ = ReadFromFile(buffer_.data(), kBufferSize);
+  return length_ != 0;
+}
+
+std::size_t TextFile::ReadFromFile(std::uint8_t* into, std::size_t capacity) {
   if (endMarkRead_) {
     endOfFile_ = true;
-    return false;
+    return 0;
   }
   std::size_t got = 0;
-  if (const int error = handle_->Read(buffer_.data(), kBufferSize, got); error != 0) {
+  if (const int error = handle_->Read(into, capacity, got); error != 0) {
     io_.Fail(error);
-    return false;
+    return 0;
   }
-  // Nothing after an end mark is ever used, so the buffer ends at it and the
+  // Nothing after an end mark is ever used, so the bytes end at it and the
   // lines are split at CR alone.
-  if (const void* mark = std::memchr(buffer_.data(), kEndOfFileMark, got); mark != nullptr) {
-    got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer_.data());
+  if (const void* mark = std::memchr(into, kEndOfFileMark, got); mark != nullptr) {
+    got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - into);
     endMarkRead_ = true;
   }
   if (got == 0) {
     endOfFile_ = true;
-    return false;
+    return 0;
   }
-  length_ = got;
   if (refillHook_) refillHook_();
-  return true;
+  return got;
+}
+
+std::size_t TextFile::ReadBytes(char* into, std::size_t capacity, const IoCheck& check) {
+  std::size_t got = 0;
+  if (!io_.Pending()) {
+    if (mode_ != Mode::Input) {
+      io_.Fail(ModeError(Mode::Input));
+    } else if (!endOfFile_) {
+      got = ReadFromFile(reinterpret_cast<std::uint8_t*>(into), std::min(capacity, kBufferSize));
+    }
+  }
+  io_.Conclude(check);
+  return got;
 }
 
 void TextFile::ReadInto(std::string& line) {

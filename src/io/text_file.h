@@ -61,6 +61,13 @@ class TextFile {
     if (const std::string_view line = ReadFromBuffer(); line.data() != nullptr) return line;
     return ReadLineSlowly(check);
   }
+  // The file's bytes as they come, for a reader that cuts the lines itself:
+  // one read of at most min(capacity, kBufferSize) bytes into `into`;
+  // returns their number, 0 at the end of the file. The byte 0x1A ends the
+  // file: neither it nor anything after it is given, and no read follows it.
+  // Not to be mixed with line reads of the same file. Failures as for
+  // ReadLine (0 is returned).
+  std::size_t ReadBytes(char* into, std::size_t capacity, const IoCheck& check);
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.
     if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;
@@ -71,10 +78,10 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
-  // `hook` is called each time the input buffer is refilled with bytes from
-  // the file (at most kBufferSize bytes a time), on the reading thread,
-  // before those bytes are used: a chance for long work to keep other things
-  // going. It stays set across opens.
+  // `hook` is called each time bytes are read from the file (into the input
+  // buffer or by ReadBytes; at most kBufferSize bytes a time), on the reading
+  // thread, before those bytes are used: a chance for long work to keep
+  // other things going. It stays set across opens.
   void SetRefillHook(std::function<void()> hook) { refillHook_ = std::move(hook); }
 
  private:
@@ -112,6 +119,9 @@ class TextFile {
   // Refills the empty input buffer: false at the end of the file or on a
   // failure, which is recorded.
   bool Fill();
+  // One read of the file into `into`, cut at the end mark; 0 at the end of
+  // the file or on a failure, which is recorded.
+  std::size_t ReadFromFile(std::uint8_t* into, std::size_t capacity);
   void ReadInto(std::string& line);
   void SkipLineFeed();
   bool AtEndOfInput();

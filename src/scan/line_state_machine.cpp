@@ -25,7 +25,7 @@ constexpr char kControlC = '\x03';
 
 // The user-line step on the stripped line in `text` of `length` bytes. May
 // shorten the line (the cut); returns its new length.
-std::size_t TakeUserLine(ScanState& state, char* text, std::size_t length) {
+std::size_t TakeUserLine(LineEffect& effect, char* text, std::size_t length) {
   const std::string_view line(text, length);
   const std::size_t mark = line.find(kUserMark);
   if (mark == std::string_view::npos) return length;
@@ -46,38 +46,25 @@ std::size_t TakeUserLine(ScanState& state, char* text, std::size_t length) {
     if (nameEnd != std::string_view::npos && nameEnd >= nameStart) length = nameEnd + 1;
   }
 
+  effect.userLine = true;
   if (nameStart < length) {
-    state.currentUser.assign(text + nameStart, std::min(kUserNameLimit, length - nameStart));
-  } else {
-    state.currentUser.clear();
+    effect.nameLength = static_cast<std::uint8_t>(std::min(kUserNameLimit, length - nameStart));
+    std::memcpy(effect.name.data(), text + nameStart, effect.nameLength);
   }
-  state.newUserFlag = false;
   return length;
 }
 
 // Steps 3 and 4 on the line after step 2.
-bool TakeTests(ScanState& state, std::string_view text) {
-  if (text == kNewUserLine) state.newUserFlag = true;
-
+void TakeTests(LineEffect& effect, std::string_view text) {
+  effect.newUserLine = text == kNewUserLine;
   if (text.size() >= 5 && text[3] == 'o' && text[4] == 'n') {
-    state.userOnline = true;
+    effect.test = LineTest::Logon;
   } else if (text.size() >= 6 && text[4] == 'f' && text[5] == 'f') {
-    state.userOnline = false;
-    state.newUserFlag = false;
-  } else if (text == kHangupLine && state.userOnline && !state.newUserFlag) {
-    return true;
+    effect.test = LineTest::Logoff;
+  } else if (text == kHangupLine) {
+    effect.test = LineTest::Hangup;
   }
-  return false;
 }
-
-// Where a line's path is decided: whether it holds a "-" anywhere, and
-// whether one of its first six bytes is a code character ("^" or 0x03).
-struct LineMarks {
-  bool hyphen;
-  bool codeInPrefix;
-};
-
-constexpr std::size_t kTestedPrefix = 6;
 
 LineMarks FindMarksOneByOne(std::string_view line) {
   LineMarks marks{false, false};
@@ -132,9 +119,8 @@ LineMarks FindMarks(std::string_view line) {
 
 }  // namespace
 
-bool ScanLine(ScanState& state, std::string_view line) {
-  line = line.substr(0, std::min(line.size(), kLogLineLimit));
-  const LineMarks marks = FindMarks(line);
+LineEffect JudgeMarkedLine(std::string_view line, LineMarks marks) {
+  LineEffect effect;
   std::array<char, kLogLineLimit> buffer;
 
   // Removing colour codes adds no byte. So a line without "-" is neither a
@@ -151,12 +137,45 @@ bool ScanLine(ScanState& state, std::string_view line) {
         tested == kNewUserLine.substr(0, kTestedPrefix)) {
       tested = std::string_view(buffer.data(), StripColourCodesInto(line, buffer.data()));
     }
-    return TakeTests(state, tested);
+    TakeTests(effect, tested);
+    return effect;
   }
 
   std::size_t length = StripColourCodesInto(line, buffer.data());
-  length = TakeUserLine(state, buffer.data(), length);
-  return TakeTests(state, std::string_view(buffer.data(), length));
+  length = TakeUserLine(effect, buffer.data(), length);
+  TakeTests(effect, std::string_view(buffer.data(), length));
+  return effect;
+}
+
+LineEffect JudgeLine(std::string_view line) {
+  line = line.substr(0, std::min(line.size(), kLogLineLimit));
+  return JudgeMarkedLine(line, FindMarks(line));
+}
+
+bool ApplyEffect(ScanState& state, const LineEffect& effect) {
+  if (effect.userLine) {
+    state.currentUser.assign(effect.Name());
+    state.newUserFlag = false;
+  }
+  if (effect.newUserLine) state.newUserFlag = true;
+  switch (effect.test) {
+    case LineTest::None:
+      return false;
+    case LineTest::Logon:
+      state.userOnline = true;
+      return false;
+    case LineTest::Logoff:
+      state.userOnline = false;
+      state.newUserFlag = false;
+      return false;
+    case LineTest::Hangup:
+      return state.userOnline && !state.newUserFlag;
+  }
+  return false;
+}
+
+bool ScanLine(ScanState& state, std::string_view line) {
+  return ApplyEffect(state, JudgeLine(line));
 }
 
 }  // namespace lc

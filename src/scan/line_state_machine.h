@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,39 @@ inline constexpr std::size_t kUserNameLimit = 20;
 // Returns true for a hang-up that counts: the caller reports it and records
 // it under state.currentUser. A hang-up changes no flag.
 bool ScanLine(ScanState& state, std::string_view line);
+
+// The same rules split in two: what a line does, found from the line alone,
+// and that applied to a state. A line's effect never depends on the state,
+// so lines can be judged before the state they meet is known.
+enum class LineTest : std::uint8_t { None, Logon, Logoff, Hangup };
+
+struct LineEffect {
+  bool userLine = false;           // step 2 applies: the user becomes `name`, newUserFlag clears
+  bool newUserLine = false;        // step 3 applies
+  LineTest test = LineTest::None;  // what step 4 found
+  std::uint8_t nameLength = 0;
+  std::array<char, kUserNameLimit> name{};
+
+  std::string_view Name() const { return {name.data(), nameLength}; }
+};
+
+// What the line's two tested marks are: whether it holds a "-" anywhere, and
+// whether one of its first six bytes is a code character ("^" or 0x03).
+struct LineMarks {
+  bool hyphen;
+  bool codeInPrefix;
+};
+
+inline constexpr std::size_t kTestedPrefix = 6;
+
+// The effect of `line`, already cut to 255 characters, whose marks are
+// `marks` (which must be true of it).
+LineEffect JudgeMarkedLine(std::string_view line, LineMarks marks);
+
+// The effect of a line as read (cut here to 255 characters).
+LineEffect JudgeLine(std::string_view line);
+
+// Applies `effect` to `state`; true for a hang-up that counts.
+bool ApplyEffect(ScanState& state, const LineEffect& effect);
 
 }  // namespace lc

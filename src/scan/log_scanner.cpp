@@ -1,11 +1,14 @@
 #include "scan/log_scanner.h"
 
 #include <string>
+#include <string_view>
 
 #include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/text_file.h"
+#include "scan/chunk_pipeline.h"
 #include "scan/hangup_tally.h"
+#include "scan/log_chunk_reader.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
 
@@ -63,26 +66,36 @@ void ReportHangup(Console& console, std::string_view user) {
 }  // namespace
 
 void ScanLogs(ProgramState& state) {
+  ScanLogs(state, MachineScanShape());
+}
+
+void ScanLogs(ProgramState& state, const ScanShape& shape) {
   Console& console = state.console;
   const IoCheck readCheck = Guarded(FaultPlace::LogRead);
   const IoCheck closeCheck = Guarded(FaultPlace::LogClose);
   const int lastLog = state.bbsPaths.olderLogCount;
 
   ScanState scan;
+  const ChunkPipeline::Report report = [&](std::string_view user) {
+    ReportHangup(console, user);
+    RecordHangup(state.tally, user);
+  };
   TextFile log(state.platform.files, state.io);
   // The console sends what the reports left unsent at the display's pace.
   log.SetRefillHook([&console] { console.Tick(); });
+  ChunkPipeline pipeline(shape);
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);
     log.OpenRead(path, Tested);
     if (TakeIoError(state.io) != 0) StopAtMissingLog(console, path);
 
     WriteProgressLines(console, index);
-    while (!log.AtEnd(readCheck)) {
-      if (ScanLine(scan, log.ReadLineView(readCheck))) {
-        ReportHangup(console, scan.currentUser);
-        RecordHangup(state.tally, scan.currentUser);
-      }
+    LogChunkReader reader(log, state.io);
+    pipeline.ScanLog(reader, scan, report);
+    // A failed read ends the run once the lines read before it are told.
+    if (reader.Error() != 0) {
+      state.io.Fail(reader.Error());
+      state.io.Conclude(readCheck);
     }
     log.Close(closeCheck);
   }

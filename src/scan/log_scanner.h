@@ -5,6 +5,7 @@
 
 #include "scan/colour_codes.h"
 #include "scan/line_state_machine.h"
+#include "scan/scan_shape.h"
 #include "shared/run_files.h"
 
 namespace lc {
@@ -25,6 +26,15 @@ struct ProgramState;
 //    (FaultPlace::LogRead), a failed close likewise (FaultPlace::LogClose),
 //    so no failure stays pending into the next open.
 // Expects no I/O error pending on entry (the tally file's creation is guarded).
+//
+// The lines are scanned a chunk at a time (ChunkScanner) and, once the logs
+// read reach the shape's threshold, on worker threads too (ChunkPipeline);
+// the screen, the tally and every file operation come out the same, in the
+// same order, whatever the shape. The logs are read, and the panel and
+// tally written, on the calling thread only. Every worker is joined before
+// this returns or a stop unwinds through it.
 void ScanLogs(ProgramState& state);
+// The same with a shape of the caller's.
+void ScanLogs(ProgramState& state, const ScanShape& shape);
 
 }  // namespace lc

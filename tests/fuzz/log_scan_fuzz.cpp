@@ -4,7 +4,10 @@
 // removing colour codes leaves none behind, and the scan phase's own pieces
 // (ScanLogs and the tally file) come to the same counts. Every line also
 // goes through a plain restatement of the line rules, which the fast
-// ScanLine must agree with, state for state.
+// ScanLine must agree with, state for state; and the log, cut in two logs,
+// goes through the chunked scan in a shape drawn from the input (path,
+// workers, chunk size down to one byte), which must count the same hang-ups
+// under the same names and leave the same state.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,8 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "../scan/reference_line_machine.h"
 #include "fakes/fake_clock.h"
 #include "fakes/memory_file_system.h"
 #include "fakes/scripted_process.h"
@@ -22,8 +25,10 @@
 #include "fakes/scripted_terminal.h"
 #include "io/process_exit.h"
 #include "io/text_file.h"
+#include "scan/chunked_scan_check.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
+#include "scan/reference_line_machine.h"
 #include "scan/tally_file.h"
 #include "shared/program_state.h"
 
@@ -147,12 +152,33 @@ std::string ScanPhasePieces(lc::MemoryFileSystem& files) {
   return *written;
 }
 
+// The chunked scan in the shape the input's second byte draws, over the log
+// cut in two at its third byte's share.
+void CheckChunkedScan(std::uint8_t shapeByte, std::uint8_t cutByte, std::string_view log,
+                      std::size_t readChunk) {
+  constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 65, 300, 65536};
+  constexpr lc::ScanPath kPaths[] = {lc::ScanPath::Plain, lc::ScanPath::Sse2, lc::ScanPath::Avx2};
+  lc::ScanShape shape;
+  shape.path = kPaths[shapeByte % 3];
+  if (!lc::ScanPathSupported(shape.path)) shape.path = lc::ScanPath::Plain;
+  shape.workers = (shapeByte / 3) % 3;
+  shape.chunkBytes = kChunkSizes[(shapeByte / 9) % std::size(kChunkSizes)];
+  shape.soloChunkBytes = shape.chunkBytes;
+  shape.threadThreshold = (shapeByte / 72) % 2 == 0 ? 0 : log.size() / 2;
+  const std::size_t cut = log.size() * cutByte / 255;
+  const std::vector<std::string> logs = {std::string(log.substr(0, cut)),
+                                         std::string(log.substr(cut))};
+  Require(lc::test::ChunkedScan(logs, readChunk, shape) ==
+          lc::test::ReferenceScan(logs, readChunk));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 3) return 0;
   const std::size_t readChunk = 1 + data[0] % 64;
-  std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string log(reinterpret_cast<const char*>(data) + 3, size - 3);
+  CheckChunkedScan(data[1], data[2], log, readChunk);
   const std::size_t logBytes = log.size();
   ScanRawLines(log);
 

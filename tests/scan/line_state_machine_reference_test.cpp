@@ -5,41 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "scan/chunked_scan_check.h"
 #include "scan/colour_codes.h"
 #include "scan/line_state_machine.h"
 #include "scan/reference_line_machine.h"
 
 namespace lc::test {
 namespace {
-
-// Pieces that meet the scan's rules and the block edges of its fast paths.
-constexpr std::string_view kPieces[] = {"-",
-                                        "--",
-                                        "-- ",
-                                        " --",
-                                        "---",
-                                        "^",
-                                        "\x03",
-                                        "^^",
-                                        "#",
-                                        "#12345678901234",
-                                        "on",
-                                        "ff",
-                                        "Logon node 1",
-                                        "Logoff",
-                                        " *** NewUser ***",
-                                        "-= Hung Up =-",
-                                        " ",
-                                        "a",
-                                        "JOHN SMITH",
-                                        "^3",
-                                        "\x03"
-                                        "7",
-                                        "0123456789abcdef",
-                                        "\r",
-                                        "\n",
-                                        std::string_view("\0", 1),
-                                        "\xFE"};
 
 class Lines {
  public:
@@ -48,7 +20,7 @@ class Lines {
   std::string Next() {
     std::string line;
     const std::size_t pieces = Below(24);
-    for (std::size_t i = 0; i < pieces; ++i) line += kPieces[Below(std::size(kPieces))];
+    for (std::size_t i = 0; i < pieces; ++i) line += kLogPieces[Below(std::size(kLogPieces))];
     if (Below(8) == 0) line += std::string(200 + Below(100), 'x');
     return line;
   }

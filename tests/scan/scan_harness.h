@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "shared/program_state.h"
 #include "support/faulty_file_system.h"
 #include "support/native_file_system.h"
+#include "support/recording_file_system.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/test_platform.h"
@@ -45,7 +47,8 @@ inline std::string FixtureLog(std::string_view name) {
 // blue, the cursor in its top-left cell. Returns the exit code of the stop
 // that ended the scan, or -1 when every piece returned; the run-time error
 // line of a stop goes to `standardOutputLine`.
-inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine) {
+inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine,
+                         const std::optional<ScanShape>& shape = std::nullopt) {
   Console& console = state.console;
   try {
     console.StartConsole();
@@ -56,7 +59,11 @@ inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine) {
     console.SetBackground(1);
     console.ClearWindow();
     CreateTallyFile(state);
-    ScanLogs(state);
+    if (shape) {
+      ScanLogs(state, *shape);
+    } else {
+      ScanLogs(state);
+    }
     WriteTallyFile(state);
   } catch (const ProcessExit& exit) {
     standardOutputLine = exit.standardOutputLine;
@@ -67,7 +74,8 @@ inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine) {
 
 // One scan over real files in a scratch directory, which is also the current
 // directory. Every file operation passes through `files`, where a test may
-// inject failures.
+// inject failures, and is noted in `recorder`. The scan has the machine's
+// shape unless `shape` gives one.
 class ScanHarness {
  public:
   ScanHarness() = default;
@@ -75,15 +83,17 @@ class ScanHarness {
   ScratchDirectory scratch;
   test::NativeFileSystem disk{scratch.Root().string(), "/"};
   FaultyFileSystem files{disk};
-  TestPlatform platform{scratch.Root().string(), "/", &files};
+  RecordingFileSystem recorder{files};
+  TestPlatform platform{scratch.Root().string(), "/", &recorder};
   ProgramState state{platform.services};
+  std::optional<ScanShape> shape;
 
   void UseLogs(std::string_view logDirectory, int olderLogCount) {
     state.bbsPaths.logDirectory = logDirectory;
     state.bbsPaths.olderLogCount = static_cast<std::uint8_t>(olderLogCount);
   }
 
-  int Run() { return RunScanPieces(state, standardOutputLine_); }
+  int Run() { return RunScanPieces(state, standardOutputLine_, shape); }
 
   const std::string& StandardOutputLine() const { return standardOutputLine_; }
 

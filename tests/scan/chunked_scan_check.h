@@ -1,0 +1,143 @@
+#pragma once
+
+// The chunked log scan against the plain rules: the same logs read line by
+// line through the text reader and the reference state machine, and through
+// the chunk reader, the chunk scanner and the pipeline, must give the same
+// hang-ups (names in order) and leave the same state.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fakes/memory_file_system.h"
+#include "io/text_file.h"
+#include "scan/chunk_pipeline.h"
+#include "scan/log_chunk_reader.h"
+#include "scan/log_scanner.h"
+#include "scan/reference_line_machine.h"
+
+namespace lc::test {
+
+struct ScanResult {
+  std::vector<std::string> hangups;  // the names counted, in log order
+  bool userOnline = false;
+  bool newUserFlag = false;
+  std::string currentUser;
+
+  bool operator==(const ScanResult&) const = default;
+};
+
+inline MemoryFileSystem FilesOf(const std::vector<std::string>& logs, std::size_t readChunk) {
+  MemoryFileSystem files(readChunk);
+  for (std::size_t index = 0; index < logs.size(); ++index) {
+    files.Put(LogFileName(static_cast<int>(index)), logs[index]);
+  }
+  return files;
+}
+
+// Logs 0 to logs.size() - 1 line by line through the plain rules.
+inline ScanResult ReferenceScan(const std::vector<std::string>& logs, std::size_t readChunk) {
+  MemoryFileSystem files = FilesOf(logs, readChunk);
+  IoState io;
+  TextFile file(files, io);
+  ReferenceScanState state;
+  ScanResult result;
+  for (std::size_t index = 0; index < logs.size(); ++index) {
+    file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
+    while (!file.AtEnd(Unguarded)) {
+      const std::string line = file.ReadLine(Unguarded);
+      if (ReferenceScanLine(state, line)) result.hangups.push_back(state.currentUser);
+    }
+    file.Close(Unguarded);
+  }
+  result.userOnline = state.userOnline;
+  result.newUserFlag = state.newUserFlag;
+  result.currentUser = state.currentUser;
+  return result;
+}
+
+// The same logs through the chunked scan of the given shape.
+inline ScanResult ChunkedScan(const std::vector<std::string>& logs, std::size_t readChunk,
+                              const ScanShape& shape) {
+  MemoryFileSystem files = FilesOf(logs, readChunk);
+  IoState io;
+  TextFile file(files, io);
+  ScanState state;
+  ScanResult result;
+  ChunkPipeline pipeline(shape);
+  const ChunkPipeline::Report report = [&](std::string_view name) {
+    result.hangups.emplace_back(name);
+  };
+  for (std::size_t index = 0; index < logs.size(); ++index) {
+    file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
+    LogChunkReader reader(file, io);
+    pipeline.ScanLog(reader, state, report);
+    file.Close(Unguarded);
+  }
+  result.userOnline = state.userOnline;
+  result.newUserFlag = state.newUserFlag;
+  result.currentUser = state.currentUser;
+  return result;
+}
+
+// Pieces that meet the scan's rules and the edges of its blocks and chunks.
+inline constexpr std::string_view kLogPieces[] = {"-",
+                                                  "--",
+                                                  "-- ",
+                                                  " --",
+                                                  "---",
+                                                  "^",
+                                                  "\x03",
+                                                  "^^",
+                                                  "#",
+                                                  "#12345678901234",
+                                                  "on",
+                                                  "ff",
+                                                  "Logon node 1",
+                                                  "Logoff",
+                                                  " ",
+                                                  "   ",
+                                                  " *** N",
+                                                  " *** NewUser ***",
+                                                  " ***^3 NewUser ***",
+                                                  "-= Hung Up =-",
+                                                  "^7-= Hung Up =-",
+                                                  "118 -- JOHN SMITH -- Today 1",
+                                                  "-- MARY LOU #12 on Node 1",
+                                                  "JOHN SMITH",
+                                                  "a",
+                                                  "^3",
+                                                  "\x03"
+                                                  "7",
+                                                  "0123456789abcdef",
+                                                  "\r",
+                                                  "\r\n",
+                                                  "\r\n",
+                                                  "\r\n",
+                                                  "\n",
+                                                  "\r\r",
+                                                  std::string_view("\0", 1),
+                                                  "\xFE"};
+
+// A log of pieces drawn by a seeded generator, with now and then a line far
+// longer than 255 characters or an end-of-file byte.
+inline std::string RandomLog(std::uint64_t seed, std::size_t pieces) {
+  std::uint64_t random = seed * 0x9E3779B97F4A7C15ull + 1;
+  const auto below = [&](std::size_t bound) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    return static_cast<std::size_t>(random % bound);
+  };
+  std::string log;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    log += kLogPieces[below(std::size(kLogPieces))];
+    if (below(64) == 0) log += std::string(200 + below(400), below(2) == 0 ? 'x' : '-');
+    if (below(4000) == 0) log += '\x1A';
+  }
+  return log;
+}
+
+}  // namespace lc::test

@@ -1,0 +1,177 @@
+// The log scan comes out the same whatever its shape: the path that sorts
+// the bytes, the workers beside the main thread and the chunk size change
+// neither the screen, nor LCUT.DAT, nor the stops, nor the order of the file
+// operations.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "scan/scan_harness.h"
+
+namespace lc::test {
+namespace {
+
+struct Observed {
+  int exitCode = 0;
+  std::string standardOutputLine;
+  std::string screen;  // character and attribute of every cell, row by row
+  int cursorColumn = 0;
+  int cursorRow = 0;
+  int beeps = 0;
+  std::string tally;
+  std::vector<std::string> operations;
+
+  bool operator==(const Observed&) const = default;
+};
+
+using Scenario = std::function<void(ScanHarness&)>;
+
+Observed RunScenario(const Scenario& scenario, const std::optional<ScanShape>& shape) {
+  ScanHarness harness;
+  scenario(harness);
+  harness.shape = shape;
+  Observed observed;
+  observed.exitCode = harness.Run();
+  observed.standardOutputLine = harness.StandardOutputLine();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell cell = harness.state.console.At(column, row);
+      observed.screen += static_cast<char>(cell.character);
+      observed.screen += static_cast<char>(cell.attribute);
+    }
+  }
+  observed.cursorColumn = harness.state.console.Cursor().column;
+  observed.cursorRow = harness.state.console.Cursor().row;
+  observed.beeps = harness.Beeps();
+  observed.tally =
+      harness.scratch.Exists("LCUT.DAT") ? harness.scratch.ReadFile("LCUT.DAT") : "<none>";
+  observed.operations = harness.recorder.Operations();
+  return observed;
+}
+
+// Calls of 30 different users, one hang-up in three, in the BBS's styles: so
+// the 26th name and those after it are dropped from the tally.
+std::string ManyCalls(int calls, int firstUser) {
+  std::string log;
+  for (int call = 0; call < calls; ++call) {
+    const std::string name = "CALLER " + std::to_string((firstUser + call * 7) % 30);
+    switch (call % 3) {
+      case 0:
+        log += "^3Logon node 1^5 [9:01 AM]^4 (28800 baud)\r\n^3" + std::to_string(call) +
+               "^4 -- ^0" + name + "^4 -- ^3Today 1\r\n";
+        break;
+      case 1:
+        log += "Logon node 1 [9:01 AM] (2400 baud)\r\n-- " + name + " #" + std::to_string(call) +
+               " on Node 1\r\n";
+        if (call % 11 == 1) log += " *** NewUser ***\r\n";
+        break;
+      default:
+        log += "^1Logon node 1^1 [9:01 AM]^2 (Telnet)^0\r\n^1" + std::to_string(call) + "^2 -- ^1" +
+               name + "^2 -- ^1Today 1^0\r\n";
+        break;
+    }
+    log += "   Read private mail\r\n";
+    if (call % 3 != 1 || call % 2 == 0) log += "^7-= Hung Up =-\r\n";
+    log += "^3Logoff^5 [9:09 AM]\r\n";
+  }
+  return log;
+}
+
+std::vector<std::optional<ScanShape>> Shapes() {
+  std::vector<std::optional<ScanShape>> shapes = {std::nullopt};
+  for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2}) {
+    if (!ScanPathSupported(path)) continue;
+    for (const unsigned workers : {0u, 1u, 3u}) {
+      ScanShape shape;
+      shape.path = path;
+      shape.workers = workers;
+      shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
+      shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
+      shapes.push_back(shape);
+    }
+  }
+  return shapes;
+}
+
+void ExpectTheSameInEveryShape(const Scenario& scenario) {
+  const Observed expected = RunScenario(scenario, std::nullopt);
+  for (const std::optional<ScanShape>& shape : Shapes()) {
+    const Observed observed = RunScenario(scenario, shape);
+    const std::string what = shape ? "path " + std::to_string(static_cast<int>(shape->path)) +
+                                         ", " + std::to_string(shape->workers) + " workers"
+                                   : std::string("the machine's shape");
+    EXPECT_EQ(observed.exitCode, expected.exitCode) << what;
+    EXPECT_EQ(observed.standardOutputLine, expected.standardOutputLine) << what;
+    EXPECT_TRUE(observed.screen == expected.screen) << what << ": the screens differ";
+    EXPECT_EQ(observed.cursorColumn, expected.cursorColumn) << what;
+    EXPECT_EQ(observed.cursorRow, expected.cursorRow) << what;
+    EXPECT_EQ(observed.beeps, expected.beeps) << what;
+    EXPECT_EQ(observed.tally, expected.tally) << what;
+    EXPECT_TRUE(observed.operations == expected.operations) << what << ": the operations differ";
+  }
+}
+
+TEST(ScanShapeTest, ACompleteScanOfLargeLogsIsTheSame) {
+  ExpectTheSameInEveryShape([](ScanHarness& harness) {
+    harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
+    harness.scratch.WriteFile("LOGS/SYSOP1.LOG", "");
+    // A call that goes on from one log into the next, a line longer than
+    // 255 characters and an end-of-file byte.
+    harness.scratch.WriteFile("LOGS/SYSOP2.LOG", ManyCalls(5000, 3) + "Logon\r\n1 -- LAST" +
+                                                     std::string(1000, '-') + "\r\n");
+    harness.scratch.WriteFile("LOGS/SYSOP3.LOG",
+                              "-= Hung Up =-\r\n" + ManyCalls(4000, 5) + "\x1A" + ManyCalls(50, 0));
+    harness.UseLogs("LOGS/", 3);
+  });
+}
+
+TEST(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
+  ExpectTheSameInEveryShape([](ScanHarness& harness) {
+    harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
+    harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(3000, 1));
+    harness.UseLogs("LOGS/", 4);
+  });
+}
+
+// A failed read in the middle of the second log, and a failed close of the
+// first: each ends the run after the same reports.
+TEST(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
+  const Fault faults[] = {{FaultOperation::Read, "SYSOP1.LOG", 4, dos_error::kGeneralFailure},
+                          {FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure}};
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.pathPart);
+    ExpectTheSameInEveryShape([&fault](ScanHarness& harness) {
+      harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
+      harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(9000, 2));
+      harness.files.Add(fault);
+      harness.UseLogs("LOGS/", 1);
+    });
+  }
+}
+
+// Ctrl-Break in the middle of the reports ends the run with the workers
+// joined; the screen shows the same reports up to the break. The logs may
+// have been read further ahead, so the file operations are not compared.
+TEST(ScanShapeTest, ABreakDuringTheReportsEndsTheRunTheSameWay) {
+  const Scenario scenario = [](ScanHarness& harness) {
+    harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
+    harness.platform.terminal.BreakAtPresent(2000);
+    harness.UseLogs("LOGS/", 0);
+  };
+  const Observed expected = RunScenario(scenario, std::nullopt);
+  EXPECT_EQ(expected.exitCode, 255);
+  for (const std::optional<ScanShape>& shape : Shapes()) {
+    const Observed observed = RunScenario(scenario, shape);
+    EXPECT_EQ(observed.exitCode, expected.exitCode);
+    EXPECT_TRUE(observed.screen == expected.screen);
+    EXPECT_EQ(observed.tally, expected.tally);
+  }
+}
+
+}  // namespace
+}  // namespace lc::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace lc::test {
+
+// A FileSystem that passes everything to another one and notes each
+// operation on a file, in order: "open PATH", "create PATH", "read PATH N"
+// (N the bytes asked for; "read PATH failed E" for a failure), "write PATH",
+// "sync PATH", "close PATH", "create beside PATH", "rename FROM TO" and
+// "remove PATH". For telling that two runs use the files the same way.
+class RecordingFileSystem final : public FileSystem {
+ public:
+  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  const std::vector<std::string>& Operations() const { return operations_; }
+  void Note(std::string operation) { operations_.push_back(std::move(operation)); }
+
+  bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
+  bool IsExistingDirectory(std::string_view path) override {
+    return inner_.IsExistingDirectory(path);
+  }
+  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
+  std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
+  int CreateBeside(std::string_view target, std::string& temporaryPath,
+                   std::unique_ptr<FileHandle>& file) override;
+  int Rename(std::string_view from, std::string_view to) override;
+  int Remove(std::string_view path) override;
+  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+
+ private:
+  int Wrap(std::string_view what, std::string_view path, int error,
+           std::unique_ptr<FileHandle>& file);
+
+  FileSystem& inner_;
+  std::vector<std::string> operations_;
+};
+
+}  // namespace lc::test
