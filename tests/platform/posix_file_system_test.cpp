@@ -25,20 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Open { Read, ReadWrite, Create };
-
-int OpenWith(FileSystem& files, Open how, const std::string& path) {
-  std::unique_ptr<FileHandle> file;
-  const int error = how == Open::Read        ? files.OpenRead(path, file)
-                    : how == Open::ReadWrite ? files.OpenReadWrite(path, file)
-                                             : files.Create(path, file);
-  EXPECT_EQ(error == 0, file != nullptr) << path;
-  if (file != nullptr) {
-    EXPECT_EQ(file->Close(), 0);
-  }
-  return error;
-}
-
 // The tree every test starts from:
 //   Bbs/Logs/SysOp.log, Bbs/readme, Bbs/README, Bbs/ReadMe, Bbs/LCUT.CFG/ (a
 //   directory), Bbs/fifo (a FIFO), Bbs/null (a link to /dev/null),

@@ -17,20 +17,6 @@
 namespace lc::test {
 namespace {
 
-enum class Open { Read, ReadWrite, Create };
-
-int OpenWith(FileSystem& files, Open how, const std::string& path) {
-  std::unique_ptr<FileHandle> file;
-  const int error = how == Open::Read        ? files.OpenRead(path, file)
-                    : how == Open::ReadWrite ? files.OpenReadWrite(path, file)
-                                             : files.Create(path, file);
-  EXPECT_EQ(error == 0, file != nullptr) << path;
-  if (file != nullptr) {
-    EXPECT_EQ(file->Close(), 0);
-  }
-  return error;
-}
-
 int WriteText(FileHandle& file, std::string_view text) {
   return file.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }

@@ -11,6 +11,22 @@
 
 namespace lc::test {
 
+enum class Open { Read, ReadWrite, Create };
+
+// Opens `path` through `files` as `how` says and closes it again: the open's
+// error number (a handle exactly when it is 0).
+inline int OpenWith(FileSystem& files, Open how, const std::string& path) {
+  std::unique_ptr<FileHandle> file;
+  const int error = how == Open::Read        ? files.OpenRead(path, file)
+                    : how == Open::ReadWrite ? files.OpenReadWrite(path, file)
+                                             : files.Create(path, file);
+  EXPECT_EQ(error == 0, file != nullptr) << path;
+  if (file != nullptr) {
+    EXPECT_EQ(file->Close(), 0);
+  }
+  return error;
+}
+
 // A file handle's round trip through `files`: ten bytes written to a new
 // DATA.BIN, its size, a second close refused with 103; read back as
 // "data.bin" in two reads, then a read of nothing at the end; a write on
