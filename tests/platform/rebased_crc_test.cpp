@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,7 +50,8 @@ TEST(RebasedCrcTest, AValueThatAPartCutsIsHashedAsItLies) {
   // The 64-bit value at 8 is cut at 12 and hashed raw; the 32-bit one at 20
   // lies whole in the second part and is rebased.
   std::vector<std::uint8_t> rebased(image.begin() + 18, image.end());
-  for (int i = 0; i < 4; ++i) rebased[2 + i] = static_cast<std::uint8_t>(0x40 >> (8 * i));
+  const std::uint8_t lowBytes[4] = {0x40, 0, 0, 0};  // 0x40, little-endian
+  std::copy(std::begin(lowBytes), std::end(lowBytes), rebased.begin() + 2);
   EXPECT_EQ(RebasedCrc(image.data(), cut, kRelocated, 0x140000000u),
             UpdateCrc32(UpdateCrc32(0, image.data(), 12), rebased.data(), rebased.size()));
 }

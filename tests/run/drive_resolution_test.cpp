@@ -60,6 +60,7 @@ class DriveResolutionTest : public ::testing::TestWithParam<DriveCase>, public R
   DriveResolutionTest() : RunWorld(Root::Real) { SealProgram(); }
 };
 
+#ifdef _WIN32
 // The drive letter that an option of the command line maps, or 0.
 char MappedLetter(const std::vector<std::string>& options, std::size_t index) {
   constexpr std::string_view kJoined = "--drive=";
@@ -72,6 +73,7 @@ char MappedLetter(const std::vector<std::string>& options, std::size_t index) {
   if (value.size() < 2 || (value[1] != ':' && value[1] != '=')) return 0;
   return static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
 }
+#endif
 
 TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {
   const DriveCase& c = GetParam();
