@@ -7,9 +7,12 @@
 // computes the same CRC over the same bytes as they are mapped in memory.
 // Sealing again gives the same file. The file is changed in place (its mode
 // and inode stay). The file format is told by its first bytes; ELF is read
-// by seal_elf.cpp. Exit code 0 when sealed; 1 with a message on standard
-// error when the file cannot be read or written, is of no known format, or
-// holds no seal record or more than one; 2 for a wrong command line.
+// by seal_elf.cpp, a Windows program (PE32+) by seal_pe.cpp, whose values
+// that the loader relocates are hashed relative to the image's base, as the
+// program hashes them wherever it was loaded. Exit code 0 when sealed; 1
+// with a message on standard error when the file cannot be read or written,
+// is of no known format, or holds no seal record or more than one; 2 for a
+// wrong command line.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/crc32.h"
+#include "platform/rebased_crc.h"
 #include "run/program_seal.h"
 #include "seal_image.h"
 
@@ -33,8 +36,12 @@ int Fail(const std::string& path, const std::string& what) {
 std::optional<lc::seal::ImageLayout> ReadLayout(const std::vector<std::uint8_t>& file,
                                                 std::string& error) {
   static constexpr std::uint8_t kElfMagic[] = {0x7F, 'E', 'L', 'F'};
+  static constexpr std::uint8_t kPeMagic[] = {'M', 'Z'};
   if (file.size() >= sizeof kElfMagic && std::equal(kElfMagic, kElfMagic + 4, file.begin())) {
     return lc::seal::ReadElfLayout(file, error);
+  }
+  if (file.size() >= sizeof kPeMagic && std::equal(kPeMagic, kPeMagic + 2, file.begin())) {
+    return lc::seal::ReadPeLayout(file, error);
   }
   error = "not a program file of a known format";
   return std::nullopt;
@@ -80,12 +87,9 @@ int main(int argc, char** argv) {
         path, seals.empty() ? "no seal record in its constant data" : "more than one seal record");
   }
   const std::uint64_t seal = seals.front();
-  std::uint32_t crc = 0;
-  for (const lc::ByteRange& part :
-       lc::WithoutRanges(layout->covered, {{seal, seal + lc::kSealRecordBytes}})) {
-    crc = lc::UpdateCrc32(crc, file.data() + part.start,
-                          static_cast<std::size_t>(part.end - part.start));
-  }
+  const std::uint32_t crc = lc::RebasedCrc(
+      file.data(), lc::WithoutRanges(layout->covered, {{seal, seal + lc::kSealRecordBytes}}),
+      layout->relocated, layout->relocationBase);
 
   std::string record(lc::kSealMagic);
   for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>((crc >> shift) & 0xFF);

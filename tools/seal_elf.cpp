@@ -1,11 +1,17 @@
+// Built where <elf.h> is at hand; a build of the tool for Windows knows no ELF.
+#if __has_include(<elf.h>)
+#define LINECUTTER_SEAL_READS_ELF 1
 #include <elf.h>
 
 #include <algorithm>
 #include <cstring>
+#endif
 
 #include "seal_image.h"
 
 namespace lc::seal {
+
+#ifdef LINECUTTER_SEAL_READS_ELF
 
 namespace {
 
@@ -49,7 +55,13 @@ std::optional<ImageLayout> ReadElfLayout(const std::vector<std::uint8_t>& file,
   const std::vector<ByteRange> headers{
       {0, sizeof(Elf64_Ehdr)},
       {header.e_phoff, header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr)}};
-  return ImageLayout{WithoutRanges(covered, headers)};
+  return ImageLayout{WithoutRanges(covered, headers), {}, 0};
 }
+#else
+std::optional<ImageLayout> ReadElfLayout(const std::vector<std::uint8_t>&, std::string& error) {
+  error = "an ELF file, which this build of the tool cannot read";
+  return std::nullopt;
+}
+#endif
 
 }  // namespace lc::seal

@@ -144,4 +144,10 @@ int MemoryFileSystem::Remove(std::string_view path) {
   return dos_error::kNone;
 }
 
+bool MemoryFileSystem::IsNativeDrive(char letter) {
+  const char upper =
+      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return nativeDrives.find(upper) != std::string::npos;
+}
+
 }  // namespace lc

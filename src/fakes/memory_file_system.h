@@ -46,6 +46,11 @@ class MemoryFileSystem final : public FileSystem {
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  // True for the letters (upper case) in `nativeDrives`.
+  bool IsNativeDrive(char letter) override;
+
+  // The drives that the system stands for has of its own: none, as on POSIX.
+  std::string nativeDrives;
 
  private:
   bool IsOther(std::string_view path) const;

@@ -1,5 +1,6 @@
 #include "io/drive_mapped_file_system.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lc {
@@ -9,8 +10,23 @@ DriveMappedFileSystem::DriveMappedFileSystem(FileSystem& inner, const DriveMap& 
 
 std::string DriveMappedFileSystem::Mapped(std::string_view path) {
   if (std::optional<std::string> resolved = drives_.Resolve(path)) return *std::move(resolved);
-  if (DriveMap::DriveOf(path)) lastUnmappedPath_ = std::string(path);
+  if (const std::optional<char> drive = DriveMap::DriveOf(path);
+      drive && !inner_.IsNativeDrive(*drive)) {
+    lastUnmappedPath_ = std::string(path);
+  }
   return std::string(path);
+}
+
+std::string DriveMappedFileSystem::MappedUnlessBeside(std::string_view path) {
+  if (std::find(besidePaths_.begin(), besidePaths_.end(), path) != besidePaths_.end()) {
+    return std::string(path);
+  }
+  return Mapped(path);
+}
+
+void DriveMappedFileSystem::ForgetBeside(std::string_view path) {
+  const auto found = std::find(besidePaths_.begin(), besidePaths_.end(), path);
+  if (found != besidePaths_.end()) besidePaths_.erase(found);
 }
 
 bool DriveMappedFileSystem::IsExistingFile(std::string_view path) {
@@ -43,15 +59,25 @@ PathKind DriveMappedFileSystem::KindOf(std::string_view path) {
 
 int DriveMappedFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
                                         std::unique_ptr<FileHandle>& file) {
-  return inner_.CreateBeside(Mapped(target), temporaryPath, file);
+  const int error = inner_.CreateBeside(Mapped(target), temporaryPath, file);
+  if (error == 0) besidePaths_.push_back(temporaryPath);
+  return error;
 }
 
 int DriveMappedFileSystem::Rename(std::string_view from, std::string_view to) {
-  return inner_.Rename(Mapped(from), Mapped(to));
+  const int error = inner_.Rename(MappedUnlessBeside(from), Mapped(to));
+  if (error == 0) ForgetBeside(from);
+  return error;
 }
 
 int DriveMappedFileSystem::Remove(std::string_view path) {
-  return inner_.Remove(Mapped(path));
+  const int error = inner_.Remove(MappedUnlessBeside(path));
+  if (error == 0) ForgetBeside(path);
+  return error;
+}
+
+bool DriveMappedFileSystem::IsNativeDrive(char letter) {
+  return inner_.IsNativeDrive(letter);
 }
 
 }  // namespace lc

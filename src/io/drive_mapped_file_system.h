@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/drive_map.h"
 #include "platform/file_system.h"
@@ -16,15 +17,16 @@ namespace lc {
 // its own finds an unmapped drive itself). The callers cut their paths to 79
 // characters first, so the cut applies to the path as the BBS gives it.
 //
-// Remembers the last path handed on with an unmapped drive, so that a run
-// that then stops can say which drive wants mapping.
+// Remembers the last path handed on with an unmapped drive that is not one
+// of the system's own (IsNativeDrive), so that a run that then stops can say
+// which drive wants mapping.
 class DriveMappedFileSystem final : public FileSystem {
  public:
   DriveMappedFileSystem(FileSystem& inner, const DriveMap& drives);
 
   // The wrapped file services, for paths that are the system's own.
   FileSystem& Unmapped() { return inner_; }
-  // The last path (as given) whose drive was not mapped, or "".
+  // The last path (as given) whose drive was neither mapped nor native, or "".
   const std::string& LastUnmappedPath() const { return lastUnmappedPath_; }
 
   bool IsExistingFile(std::string_view path) override;
@@ -35,18 +37,26 @@ class DriveMappedFileSystem final : public FileSystem {
   std::string CanonicalPath(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
   // The temporary path comes back as the wrapped file services gave it, the
-  // drive already resolved (it then passes through Rename and Remove as it stands).
+  // drive already resolved; Rename and Remove then pass it on as it stands,
+  // never through the map again (on a system with drive letters it may begin
+  // with the very letter that the map leads to itself).
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
  private:
   std::string Mapped(std::string_view path);
+  // `path` as it stands when CreateBeside gave it back, else Mapped.
+  std::string MappedUnlessBeside(std::string_view path);
+  void ForgetBeside(std::string_view path);
 
   FileSystem& inner_;
   const DriveMap& drives_;
   std::string lastUnmappedPath_;
+  // The temporary paths that CreateBeside gave back and that are still there.
+  std::vector<std::string> besidePaths_;
 };
 
 }  // namespace lc

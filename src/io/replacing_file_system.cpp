@@ -116,4 +116,8 @@ int ReplacingFileSystem::Remove(std::string_view path) {
   return inner_.Remove(path);
 }
 
+bool ReplacingFileSystem::IsNativeDrive(char letter) {
+  return inner_.IsNativeDrive(letter);
+}
+
 }  // namespace lc

@@ -52,6 +52,7 @@ class ReplacingFileSystem final : public FileSystem {
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
  private:
   struct Replacement {

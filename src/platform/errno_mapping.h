@@ -1,10 +1,8 @@
 #pragma once
 
-namespace lc {
+#include "platform/file_operation.h"
 
-// What a failed system call was doing: some errno values mean different
-// things on a write than on an open.
-enum class FileOperation { Open, Read, Write, Close };
+namespace lc {
 
 // The error number (dos_error.h) for a POSIX errno:
 //   ENOENT 2 (3 when `directoryPartExists` is false); ENOTDIR, ENAMETOOLONG,

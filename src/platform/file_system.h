@@ -59,6 +59,10 @@ class FileSystem {
   // a symbolic link at `to` is replaced, never followed.
   virtual int Rename(std::string_view from, std::string_view to) = 0;
   virtual int Remove(std::string_view path) = 0;
+  // True when `letter` (either case) names a drive of the system itself, so
+  // that a path on it is found without a drive map (Windows: a drive that is
+  // there now). POSIX has no drives: always false.
+  virtual bool IsNativeDrive(char letter) = 0;
 };
 
 }  // namespace lc

@@ -270,6 +270,10 @@ int PosixFileSystem::Remove(std::string_view path) {
   return dos_error::kNone;
 }
 
+bool PosixFileSystem::IsNativeDrive(char) {
+  return false;
+}
+
 int PosixFileSystem::Open(std::string_view path, int flags,
                           std::unique_ptr<FileHandle>& file) const {
   file.reset();

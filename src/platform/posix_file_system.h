@@ -54,6 +54,7 @@ class PosixFileSystem final : public FileSystem {
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
   // The POSIX path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;

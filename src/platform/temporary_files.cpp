@@ -1,11 +1,35 @@
 #include "platform/temporary_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 
 namespace lc {
+
+namespace {
+
+// unlink(2) on POSIX. On Windows the path's code page 437 bytes are
+// converted on the stack for DeleteFileW (the console's control handler
+// runs on a thread of its own, while the program may hold the file open:
+// it is made shareable for deletion, and goes when its last handle closes).
+void RemoveNoted(const char* path) {
+#ifdef _WIN32
+  constexpr UINT kCodePage437 = 437;
+  wchar_t wide[TemporaryFiles::kMaxPath];
+  if (::MultiByteToWideChar(kCodePage437, 0, path, -1, wide, TemporaryFiles::kMaxPath) > 0) {
+    ::DeleteFileW(wide);
+  }
+#else
+  ::unlink(path);
+#endif
+}
+
+}  // namespace
 
 static_assert(std::atomic<bool>::is_always_lock_free, "signal handlers need lock-free atomics");
 
@@ -33,7 +57,7 @@ void TemporaryFiles::Forget(std::string_view path) {
 void TemporaryFiles::RemoveAll() {
   const int savedErrno = errno;
   for (Slot& slot : slots_) {
-    if (slot.used.exchange(false)) ::unlink(slot.path);
+    if (slot.used.exchange(false)) RemoveNoted(slot.path);
   }
   errno = savedErrno;
 }

@@ -12,7 +12,10 @@ namespace lc {
 // file is renamed into place or removed. RemoveAll unlinks every noted path
 // and is async-signal-safe: a handler may call it at any moment, also while
 // Register or Forget runs (a slot is published only when its path is whole).
-// Owned by the platform's signal state; no globals.
+// On Windows the ends that do not unwind are the console's close, logoff and
+// shutdown events and a crash; there RemoveAll deletes with DeleteFileW.
+// Owned by the platform's signal state (on Windows, its console state); no
+// globals.
 class TemporaryFiles {
  public:
   static constexpr std::size_t kSlots = 8;

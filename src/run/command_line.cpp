@@ -116,8 +116,13 @@ Request Parse(const std::vector<std::string>& arguments, DriveMap& drives, FileS
         request.version = true;
         break;
       case ':':
-        request.problem = "option '" + std::string(current) + "' wants a value";
-        break;
+        // BSD's getopt_long (mingw-w64's) also reports a value given to an
+        // option that takes none ("--help=yes") this way; glibc's, as unknown.
+        if (current.find('=') == std::string_view::npos) {
+          request.problem = "option '" + std::string(current) + "' wants a value";
+          break;
+        }
+        [[fallthrough]];
       default:
         // A short option is named by its character (it may stand in a
         // cluster such as "-xy"); a long one by its argument.

@@ -92,6 +92,12 @@ TEST_F(BulletinReplacementTest, AFailedSecondRenameLeavesTheNewAnsAndTheOldMsg) 
 TEST_F(BulletinReplacementTest, ASuccessLeavesOnlyTheNewBulletinsWithTheOldModes) {
   std::filesystem::permissions(scratch.PathOf(kAnsFile), std::filesystem::perms(0640));
   std::filesystem::permissions(scratch.PathOf(kMsgFile), std::filesystem::perms(0604));
+  if (std::filesystem::status(scratch.PathOf(kAnsFile)).permissions() !=
+      std::filesystem::perms(0640)) {
+    // Windows keeps a read-only flag, not modes; the attributes a new file
+    // takes over there are the Windows file services' own test.
+    GTEST_SKIP() << "the file system keeps no POSIX modes";
+  }
 
   EXPECT_FALSE(RunWriter().has_value());
 

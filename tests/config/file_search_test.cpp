@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "support/native_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {
@@ -29,12 +29,15 @@ class SearchFileTest : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchFileTest, FindsTheFirstCandidateThatIsAFile) {
   const SearchCase& c = GetParam();
+#ifdef _WIN32
+  if (c.directoryList.ends_with(':')) GTEST_SKIP() << "on Windows \"C:\" names a drive";
+#endif
   ScratchDirectory scratch;
   scratch.MakeDirectory("cwd");
   scratch.MakeDirectory("root");
   for (const std::string& file : c.files) scratch.WriteFile(file, "x");
   for (const std::string& directory : c.directories) scratch.MakeDirectory(directory);
-  PosixFileSystem files(scratch.PathOf("cwd"), scratch.PathOf("root"));
+  test::NativeFileSystem files(scratch.PathOf("cwd"), scratch.PathOf("root"));
 
   EXPECT_EQ(SearchFile(files, "SYSOP.LOG", c.directoryList), c.expected) << c.what;
 }

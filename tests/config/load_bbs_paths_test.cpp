@@ -194,6 +194,7 @@ class ReadOnlyFiles final : public FileSystem {
     ++writeOpens;
     return 5;
   }
+  bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int writeOpens = 0;
 
  private:

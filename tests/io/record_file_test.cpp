@@ -7,8 +7,8 @@
 
 #include "fakes/memory_file_system.h"
 #include "platform/dos_error.h"
-#include "platform/posix_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/native_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {
@@ -30,7 +30,7 @@ Bytes AsBytes(const std::string& text) {
 class RecordFileTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  PosixFileSystem disk{scratch.Root().string(), scratch.Root().string()};
+  test::NativeFileSystem disk{scratch.Root().string(), scratch.Root().string()};
   IoState io;
   RecordFile file{disk, io};
   Bytes record;

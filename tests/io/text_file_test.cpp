@@ -8,8 +8,8 @@
 #include "fakes/memory_file_system.h"
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
-#include "platform/posix_file_system.h"
 #include "support/faulty_file_system.h"
+#include "support/native_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {
@@ -171,7 +171,7 @@ TEST(TextFileTest, ReadsWithoutAtEnd) {
 class TextFileOnDiskTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  PosixFileSystem disk{scratch.Root().string(), scratch.Root().string()};
+  test::NativeFileSystem disk{scratch.Root().string(), scratch.Root().string()};
   IoState io;
   TextFile file{disk, io};
 

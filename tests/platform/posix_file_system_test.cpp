@@ -17,26 +17,13 @@
 #include "io/record_file.h"
 #include "io/text_file.h"
 #include "platform/dos_error.h"
+#include "support/file_handle_checks.h"
 #include "support/scratch_directory.h"
 
 namespace lc::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Open { Read, ReadWrite, Create };
-
-int OpenWith(FileSystem& files, Open how, const std::string& path) {
-  std::unique_ptr<FileHandle> file;
-  const int error = how == Open::Read        ? files.OpenRead(path, file)
-                    : how == Open::ReadWrite ? files.OpenReadWrite(path, file)
-                                             : files.Create(path, file);
-  EXPECT_EQ(error == 0, file != nullptr) << path;
-  if (file != nullptr) {
-    EXPECT_EQ(file->Close(), 0);
-  }
-  return error;
-}
 
 // The tree every test starts from:
 //   Bbs/Logs/SysOp.log, Bbs/readme, Bbs/README, Bbs/ReadMe, Bbs/LCUT.CFG/ (a
@@ -228,27 +215,7 @@ TEST_F(PosixFileSystemTest, CreateReplacesTheFileOfAnotherCase) {
 }
 
 TEST_F(PosixFileSystemTest, HandleReadsWritesAndSizes) {
-  std::unique_ptr<FileHandle> file;
-  ASSERT_EQ(files.Create("DATA.BIN", file), 0);
-  const std::string text = "0123456789";
-  EXPECT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 0);
-  std::uint64_t size = 0;
-  EXPECT_EQ(file->Size(size), 0);
-  EXPECT_EQ(size, 10u);
-  EXPECT_EQ(file->Close(), 0);
-  EXPECT_EQ(file->Close(), dos_error::kFileNotOpen);
-
-  ASSERT_EQ(files.OpenRead("data.bin", file), 0);
-  std::uint8_t buffer[16];
-  std::size_t got = 0;
-  EXPECT_EQ(file->Read(buffer, 4, got), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "0123");
-  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(got, 6u);
-  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), 0);
-  EXPECT_EQ(got, 0u) << "end of file";
-  EXPECT_EQ(file->Write(buffer, 1), dos_error::kGeneralFailure) << "opened for reading only";
-  EXPECT_EQ(file->Close(), 0);
+  CheckHandleRoundTrip(files, dos_error::kGeneralFailure);
 }
 
 // Root may write anywhere, so the permission checks run as an ordinary user

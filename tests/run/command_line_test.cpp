@@ -57,7 +57,7 @@ TEST_P(CommandLineTest, AnswersWithoutDrawingOrTouchingAFile) {
   EXPECT_EQ(platform.process.installs, 0);
   std::vector<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Root())) {
-    entries.push_back(std::filesystem::relative(entry.path(), scratch.Root()).string());
+    entries.push_back(std::filesystem::relative(entry.path(), scratch.Root()).generic_string());
   }
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"root", "run", "run/BBS", "run/BBS/LOGS",

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/command_line.h"
@@ -58,9 +60,33 @@ class DriveResolutionTest : public ::testing::TestWithParam<DriveCase>, public R
   DriveResolutionTest() : RunWorld(Root::Real) { SealProgram(); }
 };
 
+#ifdef _WIN32
+// The drive letter that an option of the command line maps, or 0.
+char MappedLetter(const std::vector<std::string>& options, std::size_t index) {
+  constexpr std::string_view kJoined = "--drive=";
+  std::string_view value = options[index];
+  if (value.starts_with(kJoined)) {
+    value.remove_prefix(kJoined.size());
+  } else if (index == 0 || options[index - 1] != "--drive") {
+    return 0;
+  }
+  if (value.size() < 2 || (value[1] != ':' && value[1] != '=')) return 0;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+}
+#endif
+
 TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {
   const DriveCase& c = GetParam();
   const std::string current = scratch.PathOf("run");
+#ifdef _WIN32
+  // Drive letters are native here: mapping the drive that the scratch
+  // directory itself lies on moves the test's own files too.
+  for (std::size_t i = 0; i < c.options.size(); ++i) {
+    if (MappedLetter(c.options, i) == std::toupper(static_cast<unsigned char>(current[0]))) {
+      GTEST_SKIP() << "the case maps drive " << current[0] << ":, where the scratch directory is";
+    }
+  }
+#endif
   scratch.WriteFile("run/LCUT.CFG", WithCurrent(c.bbsDirectory, current) + "\r\nLOGON5\r\n");
   scratch.WriteFile("run/" + c.bbsAt + "RENEGADE.DAT", Record(c.textDirectory, c.logDirectory));
   scratch.WriteFile("run/" + c.logsAt + "SYSOP.LOG", kLog);
@@ -70,7 +96,15 @@ TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {
   for (const std::string& option : c.options) arguments.push_back(WithCurrent(option, current));
   EXPECT_EQ(RunCommandLine(arguments, state), c.exitCode);
 
-  EXPECT_EQ(platform.process.standardError, WithCurrent(c.standardError, current));
+  // Where drive letters are native, a drive that the system has needs no
+  // map, and no note asks for one.
+  std::string standardError = WithCurrent(c.standardError, current);
+  constexpr std::string_view kNotMapped = ", which is not mapped";
+  if (const std::size_t note = standardError.find(kNotMapped);
+      note != std::string::npos && platform.disk.IsNativeDrive(standardError[note - 2])) {
+    standardError.clear();
+  }
+  EXPECT_EQ(platform.process.standardError, standardError);
   EXPECT_EQ(platform.process.standardOutput, "");
   const bool complete = c.exitCode == 0;
   EXPECT_EQ(scratch.Exists("run/" + c.textAt + "LOGON5.ANS"), complete);

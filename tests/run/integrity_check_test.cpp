@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_process.h"
 #include "run/program_seal.h"
 #include "run/run_fixture.h"
 #include "support/faulty_file_system.h"
+#include "support/native_process.h"
 
 namespace lc::test {
 namespace {
@@ -90,10 +90,9 @@ TEST(ProgramSeal, AnUnsealedRecordFailsWhateverTheImage) {
 TEST(ProgramSeal, TheBuildsSealMatchesTheLoadedImage) {
   const RecordedSeal seal = ThisImagesSeal();
   ASSERT_TRUE(seal.sealed) << "the build did not seal the test program";
-  SignalState signals;
-  PosixProcess process(signals, "");
-  EXPECT_EQ(process.LoadedImageCrc(seal.address, seal.size), seal.crc);
-  EXPECT_TRUE(ProgramSealIntact(process, seal));
+  NativeProcess native;
+  EXPECT_EQ(native.process.LoadedImageCrc(seal.address, seal.size), seal.crc);
+  EXPECT_TRUE(ProgramSealIntact(native.process, seal));
 }
 
 TEST(ProgramSeal, CrcRunsOverBlocksInAnyCut) {

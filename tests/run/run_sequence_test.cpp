@@ -9,10 +9,10 @@
 #include "console/title_screen.h"
 #include "io/fault_places.h"
 #include "platform/dos_error.h"
-#include "platform/posix_file_system.h"
 #include "run/run_fixture.h"
 #include "shared/alerts.h"
 #include "support/faulty_file_system.h"
+#include "support/native_file_system.h"
 #include "support/screen_text.h"
 
 namespace lc::test {
@@ -119,7 +119,7 @@ TEST_F(RunProgramTest, AFirstRunWithoutAKeyboardEndsWithTheReportOf103) {
 TEST_F(RunProgramTest, AWriteProtectedTallyFileEndsWithTheReportOf150) {
   SealProgram();
   WriteBbs();
-  PosixFileSystem disk(scratch.PathOf("run"), scratch.PathOf("root"));
+  test::NativeFileSystem disk(scratch.PathOf("run"), scratch.PathOf("root"));
   FaultyFileSystem files(disk);
   files.Add({FaultOperation::Create, "LCUT.DAT", 1, dos_error::kWriteProtected});
   TestPlatform faulty(scratch.PathOf("run"), scratch.PathOf("root"), &files);

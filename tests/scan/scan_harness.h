@@ -12,12 +12,12 @@
 
 #include "console/title_screen.h"
 #include "io/process_exit.h"
-#include "platform/posix_file_system.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
 #include "shared/program_state.h"
 #include "support/faulty_file_system.h"
+#include "support/native_file_system.h"
 #include "support/recording_file_system.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -81,7 +81,7 @@ class ScanHarness {
   ScanHarness() = default;
 
   ScratchDirectory scratch;
-  PosixFileSystem disk{scratch.Root().string(), "/"};
+  test::NativeFileSystem disk{scratch.Root().string(), "/"};
   FaultyFileSystem files{disk};
   RecordingFileSystem recorder{files};
   TestPlatform platform{scratch.Root().string(), "/", &recorder};

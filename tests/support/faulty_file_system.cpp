@@ -142,6 +142,10 @@ int FaultyFileSystem::Remove(std::string_view path) {
   return inner_.Remove(path);
 }
 
+bool FaultyFileSystem::IsNativeDrive(char letter) {
+  return inner_.IsNativeDrive(letter);
+}
+
 int FaultyFileSystem::Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file) {
   if (error == 0 && file != nullptr) {
     file = std::make_unique<FaultyHandle>(*this, std::move(path), std::move(file));

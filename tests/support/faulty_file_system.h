@@ -37,9 +37,9 @@ struct Fault {
 // bytes and consumes none; a failed write stores nothing; a failed close
 // still closes the wrapped file. Operations are counted per fault from the
 // moment it is added; a failed sync syncs nothing and a failed rename moves
-// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath and
-// Remove are passed through untouched. The FaultyFileSystem must outlive the files
-// opened through it.
+// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath,
+// Remove and IsNativeDrive are passed through untouched. The FaultyFileSystem must outlive the
+// files opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -67,6 +67,7 @@ class FaultyFileSystem final : public FileSystem {
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  bool IsNativeDrive(char letter) override;
 
   // The error to inject for this operation on this path, or 0; counts it.
   // Called by the files opened through this file system.

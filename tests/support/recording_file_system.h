@@ -27,6 +27,7 @@ class RecordingFileSystem final : public FileSystem {
   }
   PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;

@@ -9,7 +9,7 @@
 #include "fakes/scripted_terminal.h"
 #include "fakes/sound_log.h"
 #include "platform/platform.h"
-#include "platform/posix_file_system.h"
+#include "support/native_file_system.h"
 
 namespace lc::test {
 
@@ -28,7 +28,7 @@ struct TestPlatform {
   }
 
   SoundLog sounds;
-  PosixFileSystem disk;
+  test::NativeFileSystem disk;
   ScriptedTerminal terminal;
   ScriptedSpeaker speaker{sounds};
   FakeClock clock{sounds};

@@ -1,0 +1,81 @@
+#include "platform/win_file_handle.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/dos_error.h"
+#include "platform/win_error_mapping.h"
+
+namespace lc {
+
+namespace {
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+}  // namespace
+
+WinFileHandle::WinFileHandle(void* handle) : handle_(handle) {}
+
+WinFileHandle::~WinFileHandle() {
+  if (handle_ != nullptr) ::CloseHandle(handle_);
+}
+
+int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  DWORD count = 0;
+  const auto want = static_cast<DWORD>(std::min(capacity, kLargestTransfer));
+  if (!::ReadFile(handle_, buffer, want, &count, nullptr)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return dos_error::kNone;
+    return DosErrorFromWin32(error, FileOperation::Read);
+  }
+  got = count;
+  return dos_error::kNone;
+}
+
+int WinFileHandle::Write(const std::uint8_t* data, std::size_t size) {
+  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  while (size > 0) {
+    DWORD count = 0;
+    const auto want = static_cast<DWORD>(std::min(size, kLargestTransfer));
+    if (!::WriteFile(handle_, data, want, &count, nullptr)) {
+      return DosErrorFromWin32(::GetLastError(), FileOperation::Write);
+    }
+    if (count == 0) return dos_error::kDiskFull;
+    data += count;
+    size -= count;
+  }
+  return dos_error::kNone;
+}
+
+int WinFileHandle::Size(std::uint64_t& bytes) {
+  bytes = 0;
+  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle_, &size)) {
+    return DosErrorFromWin32(::GetLastError(), FileOperation::Read);
+  }
+  bytes = static_cast<std::uint64_t>(size.QuadPart);
+  return dos_error::kNone;
+}
+
+int WinFileHandle::Close() {
+  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  void* const handle = handle_;
+  handle_ = nullptr;
+  if (!::CloseHandle(handle)) return DosErrorFromWin32(::GetLastError(), FileOperation::Close);
+  return dos_error::kNone;
+}
+
+int WinFileHandle::Sync() {
+  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (!::FlushFileBuffers(handle_)) {
+    return DosErrorFromWin32(::GetLastError(), FileOperation::Write);
+  }
+  return dos_error::kNone;
+}
+
+}  // namespace lc

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace lc {
+
+// One open Win32 file handle, owned. Errors are mapped to the DOS error
+// numbers (win_error_mapping.h). Write stores every byte or fails: a write
+// that stores nothing is 101. Sync flushes the file's buffers to the disk.
+// Calls after Close fail with 103. The destructor closes a handle still
+// open and ignores the result.
+class WinFileHandle final : public FileHandle {
+ public:
+  // `handle` is a Win32 HANDLE of a disk file.
+  explicit WinFileHandle(void* handle);
+  ~WinFileHandle() override;
+  WinFileHandle(const WinFileHandle&) = delete;
+  WinFileHandle& operator=(const WinFileHandle&) = delete;
+
+  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
+  int Write(const std::uint8_t* data, std::size_t size) override;
+  int Size(std::uint64_t& bytes) override;
+  int Sync() override;
+  int Close() override;
+
+ private:
+  void* handle_;
+};
+
+}  // namespace lc
