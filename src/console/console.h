@@ -83,11 +83,11 @@ class Console {
   void FillWindow(std::uint8_t character, std::uint8_t attribute);
 
   // Sends what is left unsent when a frame has passed since the last send.
-  // Costs a flag test while the terminal is headless, and a clock reading
-  // else. Work that ticks often may let the writes between two ticks judge
-  // the frame by the last tick's reading instead of reading the clock each:
-  // from a Tick until the next send or EndTicks they do, so a write waits at
-  // most until the next tick, as a change left unsent does anyway.
+  // Headless it does nothing; else it costs a clock reading. Work that
+  // ticks often lets the writes between two ticks judge the frame by the
+  // last tick's reading instead of reading the clock each: from a Tick until
+  // the next send or EndTicks they do, so a write waits at most until the
+  // next tick, as a change left unsent does anyway.
   void Tick();
   // The ticks are over (the work that ticked has ended): writes read the
   // clock again.

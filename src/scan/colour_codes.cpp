@@ -87,8 +87,9 @@ std::size_t StripColourCodesInto(std::string_view text, char* out, std::size_t l
          (i - base)) &
         inTail;
     unsigned dropped = 0;
-    for (unsigned left = codes; left != 0; left &= ~dropped)
+    for (unsigned left = codes; left != 0; left &= ~dropped) {
       dropped |= 3u << std::countr_zero(left);
+    }
     const char* tail = text.data() + i;
     for (unsigned kept = ~dropped & inTail; kept != 0; kept &= kept - 1) {
       out[written++] = tail[std::countr_zero(kept)];
