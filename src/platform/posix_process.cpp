@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/posix_loaded_image.h"
+#include "platform/write_all.h"
 
 namespace lc {
 
@@ -18,16 +19,6 @@ std::atomic<SignalState*> installedSignals{nullptr};
 
 constexpr int kTerminateExitBase = 128;
 constexpr int kDivideExitCode = 200;
-
-void WriteAll(int descriptor, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(descriptor, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 void SetDefaultAction(int signal) {
   struct sigaction action = {};
@@ -132,7 +123,7 @@ void OnDivide(int) {
   RemoveTemporaryFiles();
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
-    WriteAll(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
+    WriteAllToDescriptor(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
   }
   ::_exit(kDivideExitCode);
 }
@@ -158,11 +149,11 @@ PosixProcess::~PosixProcess() {
 }
 
 void PosixProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteAll(STDOUT_FILENO, line.data(), line.size());
+  WriteAllToDescriptor(STDOUT_FILENO, line.data(), line.size());
 }
 
 void PosixProcess::WriteStandardErrorLine(std::string_view line) {
-  WriteAll(STDERR_FILENO, line.data(), line.size());
+  WriteAllToDescriptor(STDERR_FILENO, line.data(), line.size());
 }
 
 std::optional<std::uint32_t> PosixProcess::LoadedImageCrc(const volatile void* exclude,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/write_all.h"
 #include "terminal/ansi_sequences.h"
 
 #ifdef __linux__
@@ -26,16 +27,6 @@ static_assert(sizeof kRestoreBytes - 1 ==
               ansi::kResetAttributes.size() + ansi::kShowCursor.size() + ansi::kAutoWrapOn.size());
 
 constexpr int kTerminateExitBase = 128;
-
-void WriteAllSafely(int descriptor, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(descriptor, bytes, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
 
 }  // namespace
 
@@ -74,7 +65,7 @@ void SignalState::RestoreTerminal() {
   if (tone >= 0) ::ioctl(tone, KIOCSOUND, 0);
 #endif
   if (modesApplied.exchange(false)) {
-    WriteAllSafely(terminalDescriptor, kRestoreBytes, sizeof kRestoreBytes - 1);
+    WriteAllToDescriptor(terminalDescriptor, kRestoreBytes, sizeof kRestoreBytes - 1);
     ::tcsetattr(terminalDescriptor, TCSANOW, &savedModes);
   }
   errno = savedErrno;
