@@ -291,23 +291,21 @@ void Console::Present() {
   wholeScreenCleared_ = false;
   unsent_ = false;
   lastSend_ = clock_.Now();
-  everSent_ = true;
-  ticked_ = false;
+  tickTime_.reset();
 }
 
 bool Console::FrameDue() {
   // Nothing is drawn headless, so the clock need not be read there: what is
   // left goes out before every wait and at the end, as always.
   if (!terminal_.Attached()) return false;
-  if (!everSent_) return true;
-  return (ticked_ ? tickTime_ : clock_.Now()) - lastSend_ >= kFrame;
+  if (!lastSend_) return true;
+  return (tickTime_ ? *tickTime_ : clock_.Now()) - *lastSend_ >= kFrame;
 }
 
 void Console::Tick() {
   if (!terminal_.Attached()) return;
   tickTime_ = clock_.Now();
-  ticked_ = true;
-  if (unsent_ && (!everSent_ || tickTime_ - lastSend_ >= kFrame)) Present();
+  if (unsent_ && FrameDue()) Present();
 }
 
 void Console::SendUnsent() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,7 @@ class Console {
   void Tick();
   // The ticks are over (the work that ticked has ended): writes read the
   // clock again.
-  void EndTicks() { ticked_ = false; }
+  void EndTicks() { tickTime_.reset(); }
 
   // Sends what is left, then restores the terminal (the end of every run);
   // the screen stays.
@@ -131,13 +132,12 @@ class Console {
   std::uint32_t dirtyRows_ = 0;
   bool wholeScreenCleared_ = false;
   int trailingScrolls_ = 0;  // scrolls of scrolls_.back() listed last in a row
-  // Pacing: whether a write has not been sent, and the last send.
+  // Pacing: whether a write has not been sent, and the last send (none yet).
   bool unsent_ = false;
-  bool everSent_ = false;
-  std::chrono::microseconds lastSend_{0};
-  // The last Tick's reading, which writes take for the time while ticked_.
-  bool ticked_ = false;
-  std::chrono::microseconds tickTime_{0};
+  std::optional<std::chrono::microseconds> lastSend_;
+  // The last Tick's reading, which writes take for the time until the next
+  // send or EndTicks.
+  std::optional<std::chrono::microseconds> tickTime_;
 };
 
 }  // namespace lc
