@@ -47,7 +47,7 @@ void OnInterrupt(int) {
 
 void OnResize(int) {
   if (SignalState* signals = installedSignals) {
-    signals->resized.store(true);
+    signals->viewLost.store(true);
     signals->Wake();
   }
 }
@@ -56,7 +56,6 @@ void OnResize(int) {
 // again and draws the screen afresh at its next use.
 void MarkResumed(SignalState& signals) {
   signals.resumed.store(true);
-  signals.viewLost.store(true);
   signals.Wake();
 }
 

@@ -69,10 +69,9 @@ void PosixTerminal::Activate() {
 // output_ holds the bytes that set the terminal up again; the next render
 // erases it and draws every cell from the model.
 bool PosixTerminal::CatchUpWithSignals() {
-  const bool resized = signals_.resized.exchange(false);
   const bool resumed = signals_.resumed.exchange(false);
   const bool lost = signals_.viewLost.exchange(false);
-  if (!resized && !resumed && !lost) return false;
+  if (!resumed && !lost) return false;
   // Others may have set their own modes while the program was stopped.
   if (resumed) signals_.modesApplied.store(false);
   Activate();

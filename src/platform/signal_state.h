@@ -12,15 +12,16 @@ namespace lc {
 // What the signal handlers share with the terminal and the process. Every
 // member a handler touches is a lock-free atomic or is written before the
 // handlers can see it, so the handlers stay async-signal-safe.
-//  - The interrupt key sets `breakPending`; a resize sets `resized`; a resume
-//    after a stop, and a stop that did not happen, set `resumed`. Each also
-//    wakes a terminal waiting for a key through the self-pipe
-//    (WakeDescriptor becomes readable).
-//  - `viewLost` says that what the terminal shows may no longer be what was
-//    drawn: the line discipline throws queued output away when it raises
-//    the interrupt or suspend signal (unless NOFLSH holds), and a stopped
-//    program's screen belongs to others meanwhile. The terminal then redraws
-//    in full from the model at its next use.
+//  - The interrupt key sets `breakPending` and `viewLost`; a resize sets
+//    `viewLost`; a resume after a stop, and a stop that did not happen, set
+//    `resumed`. Each also wakes a terminal waiting for a key through the
+//    self-pipe (WakeDescriptor becomes readable).
+//  - `viewLost` and `resumed` say that what the terminal shows may no longer
+//    be what was drawn: the line discipline throws queued output away when
+//    it raises the interrupt or suspend signal (unless NOFLSH holds), a
+//    resize changes what fits, and a stopped program's screen belongs to
+//    others meanwhile. The terminal then redraws in full from the model at
+//    its next use; after `resumed` it first takes its modes again.
 //  - `drawing` is true while a frame is being written to the terminal. A
 //    terminating signal that arrives then is held in `deferredExit` (the
 //    signal number) so that the frame is finished before the program ends;
@@ -39,7 +40,6 @@ class SignalState {
   SignalState& operator=(const SignalState&) = delete;
 
   std::atomic<bool> breakPending{false};
-  std::atomic<bool> resized{false};
   std::atomic<bool> resumed{false};
   std::atomic<bool> viewLost{false};
   std::atomic<bool> drawing{false};
