@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 
 namespace lc {
@@ -145,9 +146,7 @@ int MemoryFileSystem::Remove(std::string_view path) {
 }
 
 bool MemoryFileSystem::IsNativeDrive(char letter) {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  return nativeDrives.find(upper) != std::string::npos;
+  return nativeDrives.find(AsciiUpper(letter)) != std::string::npos;
 }
 
 }  // namespace lc

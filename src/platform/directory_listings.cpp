@@ -4,20 +4,18 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace lc {
 
 namespace {
-
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Orders by upper-case form; names alike in that form by their own bytes.
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t k = 0; k < common; ++k) {
-    const auto x = static_cast<unsigned char>(FoldCase(a[k]));
-    const auto y = static_cast<unsigned char>(FoldCase(b[k]));
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[k]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[k]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/errno_mapping.h"
 #include "platform/posix_file_handle.h"
@@ -32,14 +33,6 @@ std::string InCase(std::string_view text, char (*convert)(char)) {
   std::string converted(text);
   std::transform(converted.begin(), converted.end(), converted.begin(), convert);
   return converted;
-}
-
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char LowerCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 enum class Presence { Exists, Missing, Unknown };
@@ -64,7 +57,8 @@ std::string SpellingOnDisk(const std::string& directory, std::string_view compon
   if (component == "." || component == "..") return std::string(component);
   const Presence exact = PresenceOf(directory, component);
   if (exact != Presence::Missing) return std::string(component);
-  for (const std::string& spelling : {InCase(component, UpperCase), InCase(component, LowerCase)}) {
+  for (const std::string& spelling :
+       {InCase(component, AsciiUpper), InCase(component, AsciiLower)}) {
     if (spelling != component && PresenceOf(directory, spelling) == Presence::Exists) {
       return spelling;
     }
@@ -302,12 +296,7 @@ int PosixFileSystem::Open(std::string_view path, int flags,
   if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) < 0) {
     return DosErrorFromErrno(errno, FileOperation::Open);
   }
-  if ((flags & O_CREAT) != 0) {
-    const std::size_t slash = real.rfind('/');
-    if (slash != std::string::npos) {
-      listings_.Added(slash == 0 ? "/" : real.substr(0, slash), real.substr(slash + 1));
-    }
-  }
+  if ((flags & O_CREAT) != 0) listings_.Added(DirectoryOf(real), NameOf(real));
   file = std::move(handle);
   return dos_error::kNone;
 }
