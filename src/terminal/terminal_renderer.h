@@ -59,8 +59,6 @@ class TerminalRenderer {
   // Invalidate: in full).
   void Redraw(std::string& out);
 
-  TerminalSize Size() const { return size_; }
-
  private:
   int VisibleRows() const;
   int VisibleColumns() const;
