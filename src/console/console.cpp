@@ -58,7 +58,7 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
     cell[k] = Cell{static_cast<std::uint8_t>(text[k]), attribute};
   }
   cursor.column = static_cast<std::uint8_t>(cursor.column + count);
-  dirtyRows |= 1u << (cursor.row - 1);
+  dirtyRows |= RowBit(cursor.row);
   return count;
 }
 
@@ -89,7 +89,7 @@ void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
 
 void Console::ClearWindow() {
   cells_.Fill(window_, Cell{' ', textAttribute_});
-  MarkRows(window_.top, window_.bottom);
+  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
   cursor_ = CursorPosition{window_.left, window_.top};
   SendAtPace();  // not a write operation: a break waits for the next one
@@ -218,13 +218,13 @@ void Console::Pause(std::uint16_t milliseconds) {
 void Console::PutCells(const std::uint8_t* block, std::size_t length) {
   const std::size_t pairs = std::min<std::size_t>(length / 2, kScreenColumns * kScreenRows);
   cells_.Copy(block, pairs);
-  if (pairs > 0) MarkRows(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
+  if (pairs > 0) dirtyRows_ |= RowSpan(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
   SendAtPace();
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
   cells_.Fill(window_, Cell{character, attribute});
-  MarkRows(window_.top, window_.bottom);
+  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   SendAtPace();
 }
 
@@ -251,7 +251,7 @@ void Console::Put(std::uint8_t character) {
       break;
   }
   *cells_.Run(cursor_.column, cursor_.row, cursor_.column) = Cell{character, textAttribute_};
-  dirtyRows_ |= 1u << (cursor_.row - 1);
+  dirtyRows_ |= RowBit(cursor_.row);
   if (cursor_.column < window_.right) {
     ++cursor_.column;
     return;
@@ -277,11 +277,7 @@ void Console::ScrollWindow() {
     scrolls_.push_back(window_);
     ++trailingScrolls_;
   }
-  MarkRows(window_.top, window_.bottom);
-}
-
-void Console::MarkRows(int top, int bottom) {
-  dirtyRows_ |= ((2u << (bottom - 1)) - 1) & ~((1u << (top - 1)) - 1);
+  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
 }
 
 void Console::Present() {

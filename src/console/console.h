@@ -111,7 +111,6 @@ class Console {
   void Draw(std::string_view text);  // writes `text` at the cursor, without Show
   void LineFeed();
   void ScrollWindow();
-  void MarkRows(int top, int bottom);
   void Present();  // hands the model and what changed to the terminal
   bool FrameDue();
   void SendUnsent();  // before the console waits

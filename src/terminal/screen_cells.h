@@ -24,6 +24,17 @@ inline constexpr int CellIndex(int column, int row) {
   return (row - 1) * kScreenColumns + (column - 1);
 }
 
+// A set of screen rows as the console and the terminal pass it: bit r - 1
+// stands for row r.
+inline constexpr std::uint32_t RowBit(int row) {
+  return 1u << (row - 1);
+}
+
+// Rows `top` to `bottom` (none when bottom < top).
+inline constexpr std::uint32_t RowSpan(int top, int bottom) {
+  return ((2u << (bottom - 1)) - 1) & ~(RowBit(top) - 1);
+}
+
 // A rectangle in screen coordinates, 1-based and inclusive.
 struct ScreenRect {
   std::uint8_t left;

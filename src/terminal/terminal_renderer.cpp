@@ -19,16 +19,6 @@ constexpr int kReplayOverhead = 20;
 constexpr int kLongestRewrite = 4;
 constexpr std::uint8_t kBlinkBit = 0x80;
 
-std::uint32_t RowBit(int row) {
-  return 1u << (row - 1);
-}
-
-std::uint32_t RowSpan(int top, int bottom) {
-  std::uint32_t rows = 0;
-  for (int row = top; row <= bottom; ++row) rows |= RowBit(row);
-  return rows;
-}
-
 // The PC numbers colours blue 1, green 2, red 4; ANSI red 1, green 2, blue 4.
 int AnsiColour(int pcColour) {
   return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2);
