@@ -31,19 +31,7 @@ void ChunkOutcome::Apply(const LineEffect& effect) {
     newUser_ = Flag::Clear;
   }
   if (effect.newUserLine) newUser_ = Flag::Set;
-  switch (effect.test) {
-    case LineTest::None:
-      break;
-    case LineTest::Logon:
-      Logon();
-      break;
-    case LineTest::Logoff:
-      Logoff();
-      break;
-    case LineTest::Hangup:
-      KeepHangup();
-      break;
-  }
+  ApplyTest(effect.test);
 }
 
 void ChunkOutcome::KeepHangup() {

@@ -28,10 +28,23 @@ class ChunkOutcome {
   void BeginUnknown();
 
   void Apply(const LineEffect& effect);
-  void Logon() { online_ = Flag::Set; }
-  void Logoff() {
-    online_ = Flag::Clear;
-    newUser_ = Flag::Clear;
+  // Step 4's finding alone, for a line that is neither a user line nor the
+  // new-user line.
+  void ApplyTest(LineTest test) {
+    switch (test) {
+      case LineTest::None:
+        return;
+      case LineTest::Logon:
+        online_ = Flag::Set;
+        return;
+      case LineTest::Logoff:
+        online_ = Flag::Clear;
+        newUser_ = Flag::Clear;
+        return;
+      case LineTest::Hangup:
+        KeepHangup();
+        return;
+    }
   }
 
   // Brings `state` (the one the chunk began in) past the chunk, calling
@@ -49,9 +62,6 @@ class ChunkOutcome {
     }
     Finish(state);
   }
-
-  // The hang-ups kept, runs of equal ones counted as one.
-  std::size_t KeptHangups() const { return hangups_.size(); }
 
  private:
   enum class Flag : std::uint8_t { AsBefore, Clear, Set };
