@@ -31,7 +31,19 @@ void ChunkOutcome::Apply(const LineEffect& effect) {
     newUser_ = Flag::Clear;
   }
   if (effect.newUserLine) newUser_ = Flag::Set;
-  ApplyTest(effect.test);
+  switch (effect.test) {
+    case LineTest::None:
+      break;
+    case LineTest::Logon:
+      Logon();
+      break;
+    case LineTest::Logoff:
+      Logoff();
+      break;
+    case LineTest::Hangup:
+      KeepHangup();
+      break;
+  }
 }
 
 void ChunkOutcome::KeepHangup() {

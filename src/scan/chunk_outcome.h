@@ -27,23 +27,10 @@ class ChunkOutcome {
   void BeginUnknown();
 
   void Apply(const LineEffect& effect);
-  // Step 4's finding alone, for a line that is neither a user line nor the
-  // new-user line.
-  void ApplyTest(LineTest test) {
-    switch (test) {
-      case LineTest::None:
-        return;
-      case LineTest::Logon:
-        online_ = Flag::Set;
-        return;
-      case LineTest::Logoff:
-        online_ = Flag::Clear;
-        newUser_ = Flag::Clear;
-        return;
-      case LineTest::Hangup:
-        KeepHangup();
-        return;
-    }
+  void Logon() { online_ = Flag::Set; }
+  void Logoff() {
+    online_ = Flag::Clear;
+    newUser_ = Flag::Clear;
   }
 
   // Brings `state` (the one the chunk began in) past the chunk, calling

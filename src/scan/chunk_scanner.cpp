@@ -118,7 +118,12 @@ void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end
     }
     if (found &&
         (*found < kTestedPrefix || std::memcmp(tested, kNewUserStart.data(), kTestedPrefix) != 0)) {
-      outcome.ApplyTest(PrefixTest(std::string_view(tested, *found)));
+      const LineTest test = PrefixTest(std::string_view(tested, *found));
+      if (test == LineTest::Logon) {
+        outcome.Logon();
+      } else if (test == LineTest::Logoff) {
+        outcome.Logoff();
+      }
       return;
     }
   }
