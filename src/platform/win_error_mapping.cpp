@@ -1,61 +1,45 @@
 #include "platform/win_error_mapping.h"
 
+#include <windows.h>
+
 #include "platform/dos_error.h"
 
 namespace lc {
 
 namespace {
 
-// Win32's own names for the codes, which keep DOS's numbers.
-constexpr std::uint32_t kFileNotFound = 2;
-constexpr std::uint32_t kPathNotFound = 3;
-constexpr std::uint32_t kTooManyOpenFiles = 4;
-constexpr std::uint32_t kAccessDenied = 5;
-constexpr std::uint32_t kInvalidDrive = 15;
-constexpr std::uint32_t kWriteProtect = 19;
-constexpr std::uint32_t kGenFailure = 31;
-constexpr std::uint32_t kSharingViolation = 32;
-constexpr std::uint32_t kLockViolation = 33;
-constexpr std::uint32_t kHandleDiskFull = 39;
-constexpr std::uint32_t kFileExists = 80;
-constexpr std::uint32_t kDiskFull = 112;
-constexpr std::uint32_t kInvalidName = 123;
-constexpr std::uint32_t kBadPathname = 161;
-constexpr std::uint32_t kAlreadyExists = 183;
-constexpr std::uint32_t kFilenameExceedsRange = 206;
-constexpr std::uint32_t kDirectory = 267;
-
 // DOS reports the critical errors 19-31 as 150-162.
-constexpr int kCriticalErrorOffset = dos_error::kWriteProtected - static_cast<int>(kWriteProtect);
+constexpr int kCriticalErrorOffset =
+    dos_error::kWriteProtected - static_cast<int>(ERROR_WRITE_PROTECT);
 
 }  // namespace
 
 int DosErrorFromWin32(std::uint32_t error, FileOperation operation) {
-  if (error >= kWriteProtect && error <= kGenFailure) {
+  if (error >= ERROR_WRITE_PROTECT && error <= ERROR_GEN_FAILURE) {
     return static_cast<int>(error) + kCriticalErrorOffset;
   }
   switch (error) {
     case 0:
       return dos_error::kNone;
-    case kFileNotFound:
+    case ERROR_FILE_NOT_FOUND:
       return dos_error::kFileNotFound;
-    case kPathNotFound:
-    case kInvalidDrive:
-    case kInvalidName:
-    case kBadPathname:
-    case kFilenameExceedsRange:
-    case kDirectory:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
       return dos_error::kPathNotFound;
-    case kTooManyOpenFiles:
+    case ERROR_TOO_MANY_OPEN_FILES:
       return dos_error::kTooManyOpenFiles;
-    case kAccessDenied:
-    case kSharingViolation:
-    case kLockViolation:
-    case kFileExists:
-    case kAlreadyExists:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
       return dos_error::kAccessDenied;
-    case kHandleDiskFull:
-    case kDiskFull:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
       if (operation == FileOperation::Write || operation == FileOperation::Close) {
         return dos_error::kDiskFull;
       }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/win_loaded_image.h"
+#include "platform/win_write_all.h"
 
 namespace lc {
 
@@ -21,15 +22,7 @@ constexpr UINT kDivideExitCode = 200;
 void WriteStandard(DWORD stream, const char* bytes, std::size_t length) {
   const HANDLE output = ::GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-  while (length > 0) {
-    DWORD written = 0;
-    if (!::WriteFile(output, bytes, static_cast<DWORD>(length), &written, nullptr) ||
-        written == 0) {
-      return;
-    }
-    bytes += written;
-    length -= written;
-  }
+  WriteAllToHandle(output, bytes, length);
 }
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -88,15 +81,13 @@ void WinProcess::InstallHandlers() {
   console_.divideReportLength = divideReport_.size();
   installedConsole.store(&console_);
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-  const LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(OnUnhandledException);
-  previousFilter.store(previous);
-  previousFilter_ = reinterpret_cast<void*>(previous);
+  previousFilter.store(::SetUnhandledExceptionFilter(OnUnhandledException));
   installed_ = true;
 }
 
 void WinProcess::RestoreHandlers() {
   if (!installed_) return;
-  ::SetUnhandledExceptionFilter(reinterpret_cast<LPTOP_LEVEL_EXCEPTION_FILTER>(previousFilter_));
+  ::SetUnhandledExceptionFilter(previousFilter.load());
   ::SetConsoleCtrlHandler(OnConsoleControl, FALSE);
   installedConsole.store(nullptr);
   previousFilter.store(nullptr);

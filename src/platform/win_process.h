@@ -45,7 +45,6 @@ class WinProcess final : public Process {
   WinConsoleState& console_;
   std::string divideReport_;
   bool installed_ = false;
-  void* previousFilter_ = nullptr;
 };
 
 }  // namespace lc

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win_write_all.h"
 #include "terminal/ansi_sequences.h"
 
 namespace lc {
@@ -186,14 +187,8 @@ void WinTerminal::Bell() {
 }
 
 void WinTerminal::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto want = static_cast<DWORD>(bytes.size());
-    if (!::WriteFile(console_.output, bytes.data(), want, &written, nullptr) || written == 0) {
-      gone_ = true;  // the console has gone: nothing more can be shown
-      return;
-    }
-    bytes.remove_prefix(written);
+  if (!WriteAllToHandle(console_.output, bytes.data(), bytes.size())) {
+    gone_ = true;  // the console has gone: nothing more can be shown
   }
 }
 
