@@ -91,12 +91,16 @@ int main(int argc, char** argv) {
       file.data(), lc::WithoutRanges(layout->covered, {{seal, seal + lc::kSealRecordBytes}}),
       layout->relocated, layout->relocationBase);
 
-  std::string record(lc::kSealMagic);
-  for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>((crc >> shift) & 0xFF);
-  record += static_cast<char>(lc::kSealSealed);
+  // The record as the program reads it (program_seal.h), its padding kept.
+  std::uint8_t* record = file.data() + seal;
+  for (std::size_t i = 0; i < 4; ++i) {
+    record[lc::kSealCrcOffset + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  }
+  record[lc::kSealFlagOffset] = lc::kSealSealed;
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
   out.seekp(static_cast<std::streamoff>(seal));
-  out.write(record.data(), static_cast<std::streamsize>(record.size()));
+  out.write(reinterpret_cast<const char*>(record),
+            static_cast<std::streamsize>(lc::kSealRecordBytes));
   out.close();
   if (!out) return Fail(path, "cannot write the seal");
   return 0;

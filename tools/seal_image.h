@@ -22,7 +22,7 @@ struct ImageLayout {
   std::uint64_t relocationBase = 0;
 };
 
-// The layout of an ELF file (64-bit, either byte order): the file bytes of
+// The layout of an ELF file (64-bit, little-endian): the file bytes of
 // the PT_LOAD segments without PF_W, less the ELF header and the program
 // headers; nothing is relocated there. nullopt with `error` set when the file
 // is no such ELF file, and always where the tool is built without <elf.h>

@@ -10,7 +10,6 @@
 #include "config/file_search.h"
 #include "console/colours.h"
 #include "io/fault_places.h"
-#include "io/file_name.h"
 #include "io/record_file.h"
 #include "shared/alerts.h"
 #include "shared/run_files.h"
@@ -58,12 +57,8 @@ constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
 void InferDrives(ProgramState& state) {
   const std::string bbsDirectory = state.platform.files.CanonicalPath(state.settings.bbsDirectory);
   state.drives.Infer(bbsDirectory, state.bbsPaths.textDirectory);
-  std::string_view logDirectories = state.bbsPaths.logDirectory;
-  for (;;) {
-    const std::size_t end = logDirectories.find(';');
-    state.drives.Infer(bbsDirectory, logDirectories.substr(0, end));
-    if (end == std::string_view::npos) break;
-    logDirectories.remove_prefix(end + 1);
+  for (const std::string_view logDirectory : DirectoryListEntries(state.bbsPaths.logDirectory)) {
+    state.drives.Infer(bbsDirectory, logDirectory);
   }
 }
 
@@ -74,7 +69,7 @@ void LoadBbsPaths(ProgramState& state) {
 
   RecordFile file(state.platform.files, state.io);
   std::vector<std::uint8_t> record;
-  file.OpenRead(CutFileName(path));
+  file.OpenRead(path);
   const std::uint64_t fileSize = file.SizeInBytes();
   const BbsRecordLayout& layout = BbsRecordLayoutFor(fileSize);
   file.ReadRecord(layout.recordSize, record);
@@ -90,7 +85,7 @@ void LoadBbsPaths(ProgramState& state) {
 }
 
 void LocateSysopLog(ProgramState& state) {
-  if (SearchFile(state.platform.files, "SYSOP.LOG", state.bbsPaths.logDirectory).empty()) {
+  if (SearchFile(state.platform.files, LogFileName(0), state.bbsPaths.logDirectory).empty()) {
     StopOnMissingSysopLog(state);
   }
   state.proceed = true;

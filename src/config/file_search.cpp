@@ -24,15 +24,23 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 
 std::string SearchFile(FileSystem& files, std::string_view name, std::string_view directoryList) {
   std::string candidate(name.substr(0, kStringLimit));
-  std::string_view rest = directoryList;
-  for (;;) {
-    if (files.IsExistingFile(candidate)) return candidate;
-    if (rest.empty()) return {};
-    const std::size_t end = rest.find(';');
-    const std::string_view directory = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+  if (files.IsExistingFile(candidate)) return candidate;
+  for (const std::string_view directory : DirectoryListEntries(directoryList)) {
     candidate = Candidate(directory, name);
+    if (files.IsExistingFile(candidate)) return candidate;
   }
+  return {};
+}
+
+std::vector<std::string_view> DirectoryListEntries(std::string_view directoryList) {
+  std::vector<std::string_view> entries;
+  while (!directoryList.empty()) {
+    const std::size_t end = directoryList.find(';');
+    entries.push_back(directoryList.substr(0, end));
+    if (end == std::string_view::npos) break;
+    directoryList.remove_prefix(end + 1);
+  }
+  return entries;
 }
 
 }  // namespace lc

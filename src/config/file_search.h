@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -16,5 +17,10 @@ namespace lc {
 // reject is simply no hit. Returns the first hit as it was built (cut to 255
 // characters like every string), or "" when there is none. Never fails.
 std::string SearchFile(FileSystem& files, std::string_view name, std::string_view directoryList);
+
+// The entries of a ";"-separated `directoryList` in order, as SearchFile
+// reads them: an empty entry stays (the root), a ";" at the very end adds
+// none, an empty list has none. Each a view into `directoryList`.
+std::vector<std::string_view> DirectoryListEntries(std::string_view directoryList);
 
 }  // namespace lc

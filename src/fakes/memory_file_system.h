@@ -49,7 +49,8 @@ class MemoryFileSystem final : public FileSystem {
   // True for the letters (upper case) in `nativeDrives`.
   bool IsNativeDrive(char letter) override;
 
-  // The drives that the system stands for has of its own: none, as on POSIX.
+  // The drive letters of the system it stands for: none, as on POSIX, unless
+  // a test sets some.
   std::string nativeDrives;
 
  private:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "io/drive_map.h"
 #include "run/run_sequence.h"
 
 namespace lc {
@@ -53,17 +54,17 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// "C:=DIR" or "C=DIR" split into the letter and DIR; nullopt otherwise.
+// "C:=DIR" or "C=DIR" split into the letter (upper case) and DIR; nullopt
+// otherwise.
 std::optional<std::pair<char, std::string>> SplitDriveValue(std::string_view value) {
   const std::size_t equals = value.find('=');
   if (equals == std::string_view::npos || equals + 1 >= value.size()) return std::nullopt;
   const std::string_view drive = value.substr(0, equals);
-  const char letter = drive.empty() ? '\0' : drive[0];
-  const bool isLetter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-  if (!isLetter || !(drive.size() == 1 || (drive.size() == 2 && drive[1] == ':'))) {
-    return std::nullopt;
-  }
-  return std::pair{letter, std::string(value.substr(equals + 1))};
+  if (drive.size() > 2) return std::nullopt;
+  const std::optional<char> letter =
+      DriveMap::DriveOf(drive.size() == 1 ? std::string(drive) + ':' : std::string(drive));
+  if (!letter) return std::nullopt;
+  return std::pair{*letter, std::string(value.substr(equals + 1))};
 }
 
 // What a command line asks for: a run, the help, the version, or nothing
@@ -83,8 +84,7 @@ std::string TakeDrive(std::string_view value, DriveMap& drives, FileSystem& file
            "' is not an existing directory";
   }
   if (!drives.Map(drive->first, drive->second)) {
-    return "drive " + std::string(1, *DriveMap::DriveOf(std::string{drive->first, ':'})) +
-           ": is given twice";
+    return "drive " + std::string(1, drive->first) + ": is given twice";
   }
   return {};
 }

@@ -1,5 +1,7 @@
 #include "run/program_seal.h"
 
+#include <optional>
+
 namespace lc {
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/crc32.h"
 #include "platform/process.h"
 
 namespace lc {

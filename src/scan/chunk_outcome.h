@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -49,9 +48,6 @@ class ChunkOutcome {
     }
     Finish(state);
   }
-
-  // The hang-ups kept, runs of equal ones counted as one.
-  std::size_t KeptHangups() const { return hangups_.size(); }
 
  private:
   enum class Flag : std::uint8_t { AsBefore, Clear, Set };

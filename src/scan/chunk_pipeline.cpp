@@ -6,7 +6,7 @@
 namespace lc {
 
 ChunkPipeline::ChunkPipeline(const ScanShape& shape) : shape_(shape), scanner_(shape.path) {
-  for (unsigned i = 0; i < (shape.workers + 1) * 2 + 1; ++i) {
+  for (std::size_t i = 0; i < HoldableWith(shape.workers); ++i) {
     free_.push_back(std::make_unique<Job>());
   }
 }

@@ -59,7 +59,8 @@ class ChunkPipeline {
   void StartWorkers();
   void Work(ChunkScanner& scanner);
   void Stop();
-  std::size_t Holdable() const { return (workers_.size() + 1) * 2 + 1; }
+  static std::size_t HoldableWith(std::size_t workers) { return (workers + 1) * 2 + 1; }
+  std::size_t Holdable() const { return HoldableWith(workers_.size()); }
   // Scans the oldest chunk held from `state` if no worker has it, else a
   // later waiting one, else waits for the oldest; false when the oldest was
   // not done yet.

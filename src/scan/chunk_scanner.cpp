@@ -10,7 +10,7 @@ namespace lc {
 
 namespace {
 
-constexpr std::string_view kNewUserStart = " *** N";  // the new-user line's first six characters
+constexpr std::string_view kNewUserStart = kNewUserLine.substr(0, kTestedPrefix);
 
 // Whether any bit of the class `Field` is set for the bytes [from, to) of
 // the sorted chunk; from < to.
@@ -118,9 +118,10 @@ void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end
     }
     if (found &&
         (*found < kTestedPrefix || std::memcmp(tested, kNewUserStart.data(), kTestedPrefix) != 0)) {
-      if (*found >= 5 && tested[3] == 'o' && tested[4] == 'n') {
+      const LineTest test = PrefixTest(std::string_view(tested, *found));
+      if (test == LineTest::Logon) {
         outcome.Logon();
-      } else if (*found >= 6 && tested[4] == 'f' && tested[5] == 'f') {
+      } else if (test == LineTest::Logoff) {
         outcome.Logoff();
       }
       return;

@@ -63,15 +63,18 @@ struct LineMarks {
 };
 
 inline constexpr std::size_t kTestedPrefix = 6;
+inline constexpr std::string_view kNewUserLine = " *** NewUser ***";
+
+// Step 4's tests of characters 4-5 and 5-6 on `text` (the line after step 2,
+// or as much of its start as holds them): Logon, Logoff or None.
+inline LineTest PrefixTest(std::string_view text) {
+  if (text.size() >= 5 && text[3] == 'o' && text[4] == 'n') return LineTest::Logon;
+  if (text.size() >= 6 && text[4] == 'f' && text[5] == 'f') return LineTest::Logoff;
+  return LineTest::None;
+}
 
 // The effect of `line`, already cut to 255 characters, whose marks are
 // `marks` (which must be true of it).
 LineEffect JudgeMarkedLine(std::string_view line, LineMarks marks);
-
-// The effect of a line as read (cut here to 255 characters).
-LineEffect JudgeLine(std::string_view line);
-
-// Applies `effect` to `state`; true for a hang-up that counts.
-bool ApplyEffect(ScanState& state, const LineEffect& effect);
 
 }  // namespace lc

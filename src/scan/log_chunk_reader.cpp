@@ -19,7 +19,6 @@ bool LogChunkReader::Next(LogChunk& chunk, std::size_t chunkBytes) {
   while (!ended_) {
     // Room for the longest carry and the fresh bytes, taken once.
     if (const std::size_t room = kLogLineLimit + 1 + chunkBytes; chunk.bytes.size() < room) {
-      chunk.bytes.reserve(room);
       chunk.bytes.resize(room);
     }
     std::memcpy(chunk.bytes.data(), carry_.data(), carry_.size());
@@ -36,8 +35,8 @@ void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
   const std::size_t limit = chunk.size + chunkBytes;
   std::size_t& size = chunk.size;
   while (size < limit) {
-    std::size_t got = log_.ReadBytes(chunk.bytes.data() + size,
-                                     std::min(limit - size, TextFile::kBufferSize), Unguarded);
+    const std::size_t wanted = std::min(limit - size, TextFile::kBufferSize);
+    std::size_t got = log_.ReadBytes(chunk.bytes.data() + size, wanted, Unguarded);
     if (io_.Pending()) {
       error_ = io_.Take();
       ended_ = true;
@@ -47,7 +46,7 @@ void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
       ended_ = true;
       return;
     }
-    const bool shortRead = got < std::min(limit - size, TextFile::kBufferSize);
+    const bool shortRead = got < wanted;
     if (skipping_) {
       char* fresh = chunk.bytes.data() + size;
       const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kCarriageReturn, got));

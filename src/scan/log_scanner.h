@@ -1,10 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "scan/colour_codes.h"
-#include "scan/line_state_machine.h"
 #include "scan/scan_shape.h"
 #include "shared/run_files.h"
 
@@ -16,7 +11,7 @@ struct ProgramState;
 // bbsPaths.logDirectory followed directly by its name (no separator added),
 // with one ScanState for the whole scan. The progress panel must be the
 // console's current window. For each log it writes the progress lines, puts
-// every line through ScanLine, reports every hang-up that counts in the panel
+// every line through the line state machine, reports every hang-up that counts in the panel
 // and records it in state.tally, and closes the log before the next.
 //
 // Failures:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "run/program_seal.h"
 #include "run/run_fixture.h"
 #include "support/faulty_file_system.h"
