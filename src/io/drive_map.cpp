@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ascii_case.h"
+
 namespace lc {
 
 namespace {
@@ -11,13 +13,9 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
+           return AsciiUpper(x) == AsciiUpper(y);
          });
 }
 
@@ -36,14 +34,14 @@ std::vector<std::string_view> Components(std::string_view path) {
 }
 
 std::size_t Index(char letter) {
-  return static_cast<std::size_t>(FoldCase(letter) - 'A');
+  return static_cast<std::size_t>(AsciiUpper(letter) - 'A');
 }
 
 }  // namespace
 
 std::optional<char> DriveMap::DriveOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return std::nullopt;
-  const char letter = FoldCase(path[0]);
+  const char letter = AsciiUpper(path[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return letter;
 }

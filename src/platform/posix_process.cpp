@@ -17,7 +17,6 @@ namespace {
 // InstallHandlers, cleared by RestoreHandlers; handlers only read it.
 std::atomic<SignalState*> installedSignals{nullptr};
 
-constexpr int kTerminateExitBase = 128;
 constexpr int kDivideExitCode = 200;
 
 void SetDefaultAction(int signal) {

@@ -26,8 +26,6 @@ constexpr char kRestoreBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 static_assert(sizeof kRestoreBytes - 1 ==
               ansi::kResetAttributes.size() + ansi::kShowCursor.size() + ansi::kAutoWrapOn.size());
 
-constexpr int kTerminateExitBase = 128;
-
 }  // namespace
 
 SignalState::SignalState() {

@@ -9,6 +9,10 @@
 
 namespace lc {
 
+// A run ended by a terminating signal exits with this plus the signal number,
+// as a shell reports it.
+inline constexpr int kTerminateExitBase = 128;
+
 // What the signal handlers share with the terminal and the process. Every
 // member a handler touches is a lock-free atomic or is written before the
 // handlers can see it, so the handlers stay async-signal-safe.

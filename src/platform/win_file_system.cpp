@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/win_error_mapping.h"
 #include "platform/win_file_handle.h"
@@ -251,8 +252,7 @@ int WinFileSystem::Remove(std::string_view path) {
 }
 
 bool WinFileSystem::IsNativeDrive(char letter) {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const char upper = AsciiUpper(letter);
   if (upper < 'A' || upper > 'Z') return false;
   return (::GetLogicalDrives() >> (upper - 'A') & 1u) != 0;
 }
