@@ -26,6 +26,7 @@
 #include "io/process_exit.h"
 #include "io/text_file.h"
 #include "scan/chunked_scan_check.h"
+#include "scan/colour_codes.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/reference_line_machine.h"
