@@ -1,5 +1,6 @@
 #include "scan/byte_classes.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -14,21 +15,99 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kHyphen = '-';
 constexpr char kCaret = '^';
 constexpr char kControlC = '\x03';
+constexpr char kBlank = ' ';
+constexpr char kNumberSign = '#';
 
-ByteClasses SortPlainBlock(const char* bytes, std::size_t count) {
-  ByteClasses classes{0, 0, 0};
+// The bytes a code drops, from its code bits and `carry` (1 when the byte
+// before the block began a code, so that the block's first byte goes with
+// it), which it leaves set for the next block. A run of code characters
+// drops itself and, when its length is odd, the byte after it: the
+// subtraction below finds, for each run, whether it started at an even or an
+// odd place, without a walk from bit to bit.
+std::uint64_t DroppedBits(std::uint64_t codes, std::uint64_t& carry) {
+  constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+  const std::uint64_t starts = codes & ~carry;
+  const std::uint64_t pairs = (((starts << 1) | kOddBits) - starts) ^ kOddBits;
+  const std::uint64_t second = pairs ^ (codes | carry);
+  const std::uint64_t first = pairs & codes;
+  carry = first >> 63;
+  return first | second;
+}
+
+// The kept bits of a sorted block of `count` bytes.
+void Keep(ByteClasses& classes, std::size_t count, std::uint64_t& carry) {
+  const std::uint64_t inBlock =
+      count >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  classes.kept = ~DroppedBits(classes.codes, carry) & inBlock;
+}
+
+ByteClasses SortPlainBytes(const char* bytes, std::size_t count) {
+  ByteClasses classes{0, 0, 0, 0, 0, 0};
   for (std::size_t i = 0; i < count; ++i) {
     const char c = bytes[i];
     classes.lineEnds |= static_cast<std::uint64_t>(c == kCarriageReturn) << i;
     classes.hyphens |= static_cast<std::uint64_t>(c == kHyphen) << i;
     classes.codes |= static_cast<std::uint64_t>(c == kCaret || c == kControlC) << i;
+    classes.blanks |= static_cast<std::uint64_t>(c == kBlank) << i;
+    classes.numbers |= static_cast<std::uint64_t>(c == kNumberSign) << i;
   }
   return classes;
 }
 
+// Eight bytes at a time in a 64-bit word (on a little-endian processor):
+// 0x80 in each byte equal to that of `pattern`, exactly, then those eight
+// bits gathered into the low byte by one multiplication (no two of the
+// partial products meet).
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+
+std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t pattern) {
+  const std::uint64_t differ = word ^ pattern;
+  return ~(((differ & kLowSevenBits) + kLowSevenBits) | differ) & ~kLowSevenBits;
+}
+
+std::uint64_t GatherBytes(std::uint64_t highBits) {
+  return ((highBits >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+constexpr std::uint64_t Broadcast(char c) {
+  return 0x0101010101010101ull * static_cast<unsigned char>(c);
+}
+
+ByteClasses SortPlainBlock(const char* bytes, std::size_t count) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return SortPlainBytes(bytes, count);
+  } else {
+    ByteClasses classes{0, 0, 0, 0, 0, 0};
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      classes.lineEnds |= GatherBytes(EqualBytes(word, Broadcast(kCarriageReturn))) << at;
+      classes.hyphens |= GatherBytes(EqualBytes(word, Broadcast(kHyphen))) << at;
+      classes.codes |=
+          GatherBytes(EqualBytes(word, Broadcast(kCaret)) | EqualBytes(word, Broadcast(kControlC)))
+          << at;
+      classes.blanks |= GatherBytes(EqualBytes(word, Broadcast(kBlank))) << at;
+      classes.numbers |= GatherBytes(EqualBytes(word, Broadcast(kNumberSign))) << at;
+    }
+    if (at < count) {
+      const ByteClasses tail = SortPlainBytes(bytes + at, count - at);
+      classes.lineEnds |= tail.lineEnds << at;
+      classes.hyphens |= tail.hyphens << at;
+      classes.codes |= tail.codes << at;
+      classes.blanks |= tail.blanks << at;
+      classes.numbers |= tail.numbers << at;
+    }
+    return classes;
+  }
+}
+
 void SortPlain(const char* data, std::size_t size, ByteClasses* classes) {
+  std::uint64_t carry = 0;
   for (std::size_t at = 0; at < size; at += kClassBlock) {
-    *classes++ = SortPlainBlock(data + at, size - at < kClassBlock ? size - at : kClassBlock);
+    const std::size_t count = size - at < kClassBlock ? size - at : kClassBlock;
+    *classes = SortPlainBlock(data + at, count);
+    Keep(*classes++, count, carry);
   }
 }
 
@@ -43,22 +122,33 @@ __attribute__((target("sse2"))) ByteClasses SortSse2Block(const char* bytes) {
   const __m128i hyphens = _mm_set1_epi8(kHyphen);
   const __m128i carets = _mm_set1_epi8(kCaret);
   const __m128i controlCs = _mm_set1_epi8(kControlC);
-  ByteClasses classes{0, 0, 0};
+  const __m128i blanks = _mm_set1_epi8(kBlank);
+  const __m128i numbers = _mm_set1_epi8(kNumberSign);
+  ByteClasses classes{0, 0, 0, 0, 0, 0};
   for (unsigned part = 0; part < 4; ++part) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     classes.lineEnds |= Sse2Bits(_mm_cmpeq_epi8(block, carriageReturns), part);
     classes.hyphens |= Sse2Bits(_mm_cmpeq_epi8(block, hyphens), part);
     classes.codes |= Sse2Bits(
         _mm_or_si128(_mm_cmpeq_epi8(block, carets), _mm_cmpeq_epi8(block, controlCs)), part);
+    classes.blanks |= Sse2Bits(_mm_cmpeq_epi8(block, blanks), part);
+    classes.numbers |= Sse2Bits(_mm_cmpeq_epi8(block, numbers), part);
   }
   return classes;
 }
 
 __attribute__((target("sse2"))) void SortSse2(const char* data, std::size_t size,
                                               ByteClasses* classes) {
+  std::uint64_t carry = 0;
   std::size_t at = 0;
-  for (; at + kClassBlock <= size; at += kClassBlock) *classes++ = SortSse2Block(data + at);
-  if (at < size) *classes = SortPlainBlock(data + at, size - at);
+  for (; at + kClassBlock <= size; at += kClassBlock) {
+    *classes = SortSse2Block(data + at);
+    Keep(*classes++, kClassBlock, carry);
+  }
+  if (at < size) {
+    *classes = SortPlainBlock(data + at, size - at);
+    Keep(*classes, size - at, carry);
+  }
 }
 
 __attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Bits(__m256i lowFound, __m256i highFound) {
@@ -67,33 +157,37 @@ __attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Bits(__m256i lowFound, __
              << 32;
 }
 
+__attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Equal(__m256i low, __m256i high, char c) {
+  const __m256i pattern = _mm256_set1_epi8(c);
+  return Avx2Bits(_mm256_cmpeq_epi8(low, pattern), _mm256_cmpeq_epi8(high, pattern));
+}
+
 __attribute__((target("avx2,bmi2"))) ByteClasses SortAvx2Block(const char* bytes) {
-  const __m256i carriageReturns = _mm256_set1_epi8(kCarriageReturn);
-  const __m256i hyphens = _mm256_set1_epi8(kHyphen);
-  const __m256i carets = _mm256_set1_epi8(kCaret);
-  const __m256i controlCs = _mm256_set1_epi8(kControlC);
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-  const __m256i lowCodes =
-      _mm256_or_si256(_mm256_cmpeq_epi8(low, carets), _mm256_cmpeq_epi8(low, controlCs));
-  const __m256i highCodes =
-      _mm256_or_si256(_mm256_cmpeq_epi8(high, carets), _mm256_cmpeq_epi8(high, controlCs));
-  return {
-      Avx2Bits(_mm256_cmpeq_epi8(low, carriageReturns), _mm256_cmpeq_epi8(high, carriageReturns)),
-      Avx2Bits(_mm256_cmpeq_epi8(low, hyphens), _mm256_cmpeq_epi8(high, hyphens)),
-      Avx2Bits(lowCodes, highCodes)};
+  return {Avx2Equal(low, high, kCarriageReturn),
+          Avx2Equal(low, high, kHyphen),
+          Avx2Equal(low, high, kCaret) | Avx2Equal(low, high, kControlC),
+          Avx2Equal(low, high, kBlank),
+          Avx2Equal(low, high, kNumberSign),
+          0};
 }
 
 __attribute__((target("avx2,bmi2"))) void SortAvx2(const char* data, std::size_t size,
                                                    ByteClasses* classes) {
+  std::uint64_t carry = 0;
   std::size_t at = 0;
-  for (; at + kClassBlock <= size; at += kClassBlock) *classes++ = SortAvx2Block(data + at);
+  for (; at + kClassBlock <= size; at += kClassBlock) {
+    *classes = SortAvx2Block(data + at);
+    Keep(*classes++, kClassBlock, carry);
+  }
   if (at < size) {
     // The last bytes through a block of their own, padded with 0, which
     // belongs to no class.
     alignas(32) char last[kClassBlock] = {};
     std::memcpy(last, data + at, size - at);
     *classes = SortAvx2Block(last);
+    Keep(*classes, size - at, carry);
   }
 }
 

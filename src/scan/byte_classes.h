@@ -8,12 +8,19 @@
 namespace lc {
 
 // Of 64 bytes of a log, one bit a byte (bit i for byte i): which are line
-// ends (CR), which are hyphens, and which are colour-code characters ("^" or
-// 0x03). These are all the line rules look at before they need a line's text.
+// ends (CR), hyphens, colour-code characters ("^" or 0x03), blanks and "#",
+// and which are kept once the colour codes are removed. These are all the
+// line rules look at before they need a line's text.
 struct ByteClasses {
   std::uint64_t lineEnds;
   std::uint64_t hyphens;
   std::uint64_t codes;
+  std::uint64_t blanks;
+  std::uint64_t numbers;  // "#"
+  // Removing the codes walks the bytes from the buffer's start, as for one
+  // line: a line end is no code character, so the walk begins afresh on
+  // every line, and the bits of a line are those of the line alone.
+  std::uint64_t kept;
 };
 
 inline constexpr std::size_t kClassBlock = 64;

@@ -30,7 +30,7 @@ void ChunkOutcome::Apply(const LineEffect& effect) {
     user_ = effect.name;
     newUser_ = Flag::Clear;
   }
-  if (effect.newUserLine) newUser_ = Flag::Set;
+  if (effect.newUserLine) NewUser();
   switch (effect.test) {
     case LineTest::None:
       break;
@@ -41,7 +41,7 @@ void ChunkOutcome::Apply(const LineEffect& effect) {
       Logoff();
       break;
     case LineTest::Hangup:
-      KeepHangup();
+      HungUp();
       break;
   }
 }

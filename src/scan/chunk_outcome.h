@@ -32,6 +32,8 @@ class ChunkOutcome {
     online_ = Flag::Clear;
     newUser_ = Flag::Clear;
   }
+  void NewUser() { newUser_ = Flag::Set; }
+  void HungUp() { KeepHangup(); }
 
   // Brings `state` (the one the chunk began in) past the chunk, calling
   // report(name) for every hang-up that counts, in log order, with the name

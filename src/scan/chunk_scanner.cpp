@@ -4,13 +4,18 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <optional>
+
+#include "scan/stripped_bits.h"
 
 namespace lc {
 
 namespace {
 
-constexpr std::string_view kNewUserStart = kNewUserLine.substr(0, kTestedPrefix);
+constexpr std::string_view kHangupLine = "-= Hung Up =-";
+constexpr std::size_t kNumberCut = 15;
+// A line of more stripped characters is neither the new-user nor the
+// hang-up line.
+constexpr std::size_t kLongestWholeLine = kNewUserLine.size();
 
 // Whether any bit of the class `Field` is set for the bytes [from, to) of
 // the sorted chunk; from < to.
@@ -19,17 +24,12 @@ bool AnyIn(const ByteClasses* classes, std::size_t from, std::size_t to) {
   std::size_t block = from / kClassBlock;
   const std::size_t last = (to - 1) / kClassBlock;
   const std::uint64_t first = (classes[block].*Field) >> (from % kClassBlock);
-  if (block == last) {
-    const std::size_t width = to - from;
-    return (width < kClassBlock ? first & ((std::uint64_t{1} << width) - 1) : first) != 0;
-  }
+  if (block == last) return (first & LowBits(to - from)) != 0;
   if (first != 0) return true;
   for (++block; block < last; ++block) {
     if ((classes[block].*Field) != 0) return true;
   }
-  const std::size_t tail = (to - 1) % kClassBlock + 1;
-  const std::uint64_t bits = classes[last].*Field;
-  return (tail < kClassBlock ? bits & ((std::uint64_t{1} << tail) - 1) : bits) != 0;
+  return (classes[last].*Field & LowBits((to - 1) % kClassBlock + 1)) != 0;
 }
 
 // The 64 bits of class `Field` for the bytes from `from` on (bits past the
@@ -44,90 +44,164 @@ std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t blocks, std::size
   return bits;
 }
 
-// The first six characters of a line once its codes are removed, found from
-// the code bits of its first 64 bytes (`codes`, with the line's `length`):
-// each code character that is not itself a code's second character drops
-// itself and the byte after it. Gives the number of characters found (up to
-// six), or none when they may lie past those 64 bytes.
-std::optional<std::size_t> StrippedPrefix(const char* line, std::size_t length, std::uint64_t codes,
-                                          std::array<char, 6>& prefix) {
-  const std::uint64_t inLine =
-      length >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
-  std::uint64_t dropped = 0;
-  for (std::uint64_t left = codes & inLine; left != 0; left &= ~dropped) {
-    dropped |= std::uint64_t{3} << std::countr_zero(left);
-  }
-  std::uint64_t kept = ~dropped & inLine;
-  std::size_t found = 0;
-  for (; found < prefix.size() && kept != 0; ++found) {
-    prefix[found] = line[std::countr_zero(kept)];
-    kept &= kept - 1;
-  }
-  if (found < prefix.size() && length > kClassBlock) return std::nullopt;
-  return found;
+// Step 4's tests (and step 3's) on a stripped text of `length` characters:
+// its first six characters decide Logon and Logoff, and only a text of 13 or
+// 16 characters is read whole.
+template <class Bits>
+void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& effect) {
+  std::array<char, kLongestWholeLine> chars;
+  const std::size_t tested = length == kHangupLine.size() || length == kNewUserLine.size()
+                                 ? length
+                                 : std::min(length, kTestedPrefix);
+  text.Copy(0, tested, chars.data());
+  const std::string_view start(chars.data(), tested);
+  effect.newUserLine = start == kNewUserLine;
+  effect.test = PrefixTest(start);
+  if (effect.test == LineTest::None && start == kHangupLine) effect.test = LineTest::Hangup;
 }
+
+template <class Bits>
+void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome& outcome) {
+  LineEffect effect;
+  TakeTests(text, length, effect);
+  if (effect.newUserLine) outcome.NewUser();
+  switch (effect.test) {
+    case LineTest::None:
+      break;
+    case LineTest::Logon:
+      outcome.Logon();
+      break;
+    case LineTest::Logoff:
+      outcome.Logoff();
+      break;
+    case LineTest::Hangup:
+      outcome.HungUp();
+      break;
+  }
+}
+
+// The rules on a line of `length` (1 to 64) bytes, from the classes of its
+// bytes (bits past the line already 0). A user line is found from the
+// places of its hyphens, blanks and "#" in the stripped text, gathered from
+// the kept bits, and only its name and tested characters are read.
+template <class Bits>
+void TakeShortLine(const char* line, std::size_t length, std::uint64_t kept, std::uint64_t hyphens,
+                   std::uint64_t blanks, std::uint64_t numbers, ChunkOutcome& outcome) {
+  const std::uint64_t dropped = ~kept & LowBits(length);
+  StrippedText<Bits> text{line, kept, dropped};
+  const std::size_t stripped = dropped == 0 ? length : Bits::Count(kept);
+  hyphens &= kept;
+  if (hyphens == 0) return ApplyTests(text, stripped, outcome);
+  if (dropped != 0) {
+    hyphens = Bits::Compress(hyphens, kept, dropped);
+    blanks = Bits::Compress(blanks, kept, dropped);
+    numbers = Bits::Compress(numbers, kept, dropped);
+  }
+  // The user mark: the first "--", which a blank must follow.
+  const std::uint64_t pairs = hyphens & (hyphens >> 1);
+  if (pairs == 0) return ApplyTests(text, stripped, outcome);
+  const auto mark = static_cast<std::size_t>(std::countr_zero(pairs));
+  const std::size_t nameStart = mark + 3;
+  if (nameStart > stripped || ((blanks >> (mark + 2)) & 1) == 0) {
+    return ApplyTests(text, stripped, outcome);
+  }
+
+  std::size_t cutLength = stripped;
+  if (numbers != 0) {
+    text.cutAt = static_cast<std::size_t>(std::countr_zero(numbers));
+    text.cutWidth = std::min(stripped, text.cutAt + kNumberCut) - text.cutAt;
+    cutLength -= text.cutWidth;
+  } else {
+    // The last " --" whose blank stands at or after the name's start.
+    const std::uint64_t nameEnds = blanks & (hyphens >> 1) & (hyphens >> 2) & ~LowBits(nameStart);
+    if (nameEnds != 0) cutLength = static_cast<std::size_t>(64 - std::countl_zero(nameEnds));
+  }
+  LineEffect effect;
+  effect.userLine = true;
+  if (nameStart < cutLength) {
+    effect.nameLength = static_cast<std::uint8_t>(std::min(kUserNameLimit, cutLength - nameStart));
+    text.Copy(nameStart, effect.nameLength, effect.name.data());
+  }
+  TakeTests(text, cutLength, effect);
+  outcome.Apply(effect);
+}
+
+// A line of more than 64 bytes: one without a hyphen and with at least 17
+// characters left in its first 64 bytes is decided by its first six; any
+// other goes through the full rules.
+template <class Bits>
+void TakeLongLine(const char* line, std::size_t start, std::size_t length,
+                  const ByteClasses* classes, std::size_t blocks, ChunkOutcome& outcome) {
+  const bool hyphen = AnyIn<&ByteClasses::hyphens>(classes, start, start + length);
+  if (!hyphen) {
+    const std::uint64_t kept = BitsFrom<&ByteClasses::kept>(classes, blocks, start);
+    if (Bits::Count(kept) > kLongestWholeLine) {
+      return ApplyTests(StrippedText<Bits>{line, kept, ~kept}, kTestedPrefix, outcome);
+    }
+  }
+  const std::uint64_t codes = BitsFrom<&ByteClasses::codes>(classes, blocks, start);
+  const LineMarks marks{hyphen, (codes & LowBits(kTestedPrefix)) != 0};
+  outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
+}
+
+template <class Bits>
+void TakeLine(const char* data, std::size_t start, std::size_t end, const ByteClasses* classes,
+              std::size_t blocks, ChunkOutcome& outcome) {
+  const std::size_t length = end - start;
+  if (length == 0) return;  // an empty line meets no rule
+  if (length > kClassBlock) {
+    return TakeLongLine<Bits>(data + start, start, std::min(length, kLogLineLimit), classes, blocks,
+                              outcome);
+  }
+  const std::uint64_t inLine = LowBits(length);
+  TakeShortLine<Bits>(data + start, length,
+                      BitsFrom<&ByteClasses::kept>(classes, blocks, start) & inLine,
+                      BitsFrom<&ByteClasses::hyphens>(classes, blocks, start) & inLine,
+                      BitsFrom<&ByteClasses::blanks>(classes, blocks, start) & inLine,
+                      BitsFrom<&ByteClasses::numbers>(classes, blocks, start) & inLine, outcome);
+}
+
+template <class Bits>
+void TakeLines(const char* data, std::size_t size, const ByteClasses* classes, std::size_t blocks,
+               ChunkOutcome& outcome) {
+  std::size_t start = 0;
+  for (std::size_t block = 0; block < blocks; ++block) {
+    std::uint64_t ends = classes[block].lineEnds;
+    while (ends != 0) {
+      const std::size_t end =
+          block * kClassBlock + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      TakeLine<Bits>(data, start, end, classes, blocks, outcome);
+      start = end + 1;
+      if (start < size && data[start] == '\n') ++start;
+    }
+  }
+  if (start < size) TakeLine<Bits>(data, start, size, classes, blocks, outcome);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Everything the lines call, inlined here, is built for BMI2.
+__attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(const char* data,
+                                                                        std::size_t size,
+                                                                        const ByteClasses* classes,
+                                                                        std::size_t blocks,
+                                                                        ChunkOutcome& outcome) {
+  TakeLines<Bmi2Bits>(data, size, classes, blocks, outcome);
+}
+#endif
 
 }  // namespace
 
 void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   const std::size_t size = chunk.size();
-  const char* data = chunk.data();
   const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
   if (classes_.size() < blocks) classes_.resize(blocks);
-  SortBytes(path_, data, size, classes_.data());
-
-  std::size_t start = 0;
-  for (std::size_t block = 0; block < blocks; ++block) {
-    std::uint64_t ends = classes_[block].lineEnds;
-    while (ends != 0) {
-      const std::size_t end =
-          block * kClassBlock + static_cast<std::size_t>(std::countr_zero(ends));
-      ends &= ends - 1;
-      TakeLine(data, start, end, blocks, outcome);
-      start = end + 1;
-      if (start < size && data[start] == '\n') ++start;
-    }
-  }
-  if (start < size) TakeLine(data, start, size, blocks, outcome);
-}
-
-void ChunkScanner::TakeLine(const char* data, std::size_t start, std::size_t end,
-                            std::size_t blocks, ChunkOutcome& outcome) const {
-  const std::size_t length = std::min(end - start, kLogLineLimit);
-  if (length == 0) return;  // an empty line meets no rule
-  const ByteClasses* classes = classes_.data();
-  // Most lines lie within 64 bytes: their marks come from one window of bits.
-  const std::uint64_t codes = BitsFrom<&ByteClasses::codes>(classes, blocks, start);
-  const std::uint64_t prefixBits = (std::uint64_t{1} << std::min(length, kTestedPrefix)) - 1;
-  const bool hyphen = length <= kClassBlock
-                          ? (BitsFrom<&ByteClasses::hyphens>(classes, blocks, start) &
-                             (~std::uint64_t{0} >> (kClassBlock - length))) != 0
-                          : AnyIn<&ByteClasses::hyphens>(classes, start, start + length);
-  const LineMarks marks{hyphen, (codes & prefixBits) != 0};
-  const char* line = data + start;
-  // A line without a hyphen is tested on its first six characters only,
-  // unless they begin the new-user line: as its bytes stand when no code
-  // lies among them, else as the code bits give them.
-  if (!marks.hyphen) {
-    std::array<char, kTestedPrefix> stripped;
-    std::optional<std::size_t> found = std::min(length, kTestedPrefix);
-    const char* tested = line;
-    if (marks.codeInPrefix) {
-      found = StrippedPrefix(line, length, codes, stripped);
-      tested = stripped.data();
-    }
-    if (found &&
-        (*found < kTestedPrefix || std::memcmp(tested, kNewUserStart.data(), kTestedPrefix) != 0)) {
-      const LineTest test = PrefixTest(std::string_view(tested, *found));
-      if (test == LineTest::Logon) {
-        outcome.Logon();
-      } else if (test == LineTest::Logoff) {
-        outcome.Logoff();
-      }
-      return;
-    }
-  }
-  outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
+  SortBytes(path_, chunk.data(), size, classes_.data());
+#if defined(__x86_64__) || defined(__i386__)
+  if (path_ == ScanPath::Avx2)
+    return TakeLinesBmi2(chunk.data(), size, classes_.data(), blocks, outcome);
+#endif
+  TakeLines<PlainBits>(chunk.data(), size, classes_.data(), blocks, outcome);
 }
 
 }  // namespace lc

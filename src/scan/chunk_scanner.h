@@ -31,9 +31,6 @@ class ChunkScanner {
   void Scan(std::string_view chunk, ChunkOutcome& outcome);
 
  private:
-  void TakeLine(const char* data, std::size_t start, std::size_t end, std::size_t blocks,
-                ChunkOutcome& outcome) const;
-
   ScanPath path_;
   std::vector<ByteClasses> classes_;
 };

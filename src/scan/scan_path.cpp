@@ -14,7 +14,8 @@ bool HasAvx2AndBmi2() {
   if (__get_cpuid_count(1, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
   constexpr unsigned kOsxsave = 1u << 27;
   constexpr unsigned kAvx = 1u << 28;
-  if ((ecx & kOsxsave) == 0 || (ecx & kAvx) == 0) return false;
+  constexpr unsigned kPopcnt = 1u << 23;
+  if ((ecx & kOsxsave) == 0 || (ecx & kAvx) == 0 || (ecx & kPopcnt) == 0) return false;
   // The system must save the SSE and AVX registers on a task switch (XCR0
   // bits 1 and 2).
   unsigned xcrLow = 0, xcrHigh = 0;
