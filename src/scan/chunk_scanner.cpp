@@ -44,27 +44,38 @@ std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t blocks, std::size
   return bits;
 }
 
-// Step 4's tests (and step 3's) on a stripped text of `length` characters:
-// its first six characters decide Logon and Logoff, and only a text of 13 or
-// 16 characters is read whole.
+// Steps 3 and 4 on a stripped text of `length` characters: only a text of
+// 13 or 16 characters can be the hang-up or the new-user line and is read
+// whole; of any other only characters 4 to 6 are read.
 template <class Bits>
 void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& effect) {
-  std::array<char, kLongestWholeLine> chars;
-  const std::size_t tested = length == kHangupLine.size() || length == kNewUserLine.size()
-                                 ? length
-                                 : std::min(length, kTestedPrefix);
-  text.Copy(0, tested, chars.data());
-  const std::string_view start(chars.data(), tested);
-  effect.newUserLine = start == kNewUserLine;
-  effect.test = PrefixTest(start);
-  if (effect.test == LineTest::None && start == kHangupLine) effect.test = LineTest::Hangup;
+  if (length == kHangupLine.size() || length == kNewUserLine.size()) {
+    std::array<char, kLongestWholeLine> chars;
+    text.Copy(0, length, chars.data());
+    const std::string_view whole(chars.data(), length);
+    effect.newUserLine = whole == kNewUserLine;
+    effect.test = PrefixTest(whole);
+    if (effect.test == LineTest::None && whole == kHangupLine) effect.test = LineTest::Hangup;
+  } else if (text.cutWidth == 0) {
+    effect.test = text.PrefixTestUncut(length);
+  } else {
+    std::array<char, kTestedPrefix> chars;
+    const std::size_t tested = std::min(length, kTestedPrefix);
+    text.Copy(0, tested, chars.data());
+    effect.test = PrefixTest(std::string_view(chars.data(), tested));
+  }
 }
 
+// The tests on a line that is no user line.
 template <class Bits>
 void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome& outcome) {
   LineEffect effect;
-  TakeTests(text, length, effect);
-  if (effect.newUserLine) outcome.NewUser();
+  if (length == kHangupLine.size() || length == kNewUserLine.size()) {
+    TakeTests(text, length, effect);
+    if (effect.newUserLine) outcome.NewUser();
+  } else {
+    effect.test = text.PrefixTestUncut(length);
+  }
   switch (effect.test) {
     case LineTest::None:
       break;
@@ -179,6 +190,13 @@ void TakeLines(const char* data, std::size_t size, const ByteClasses* classes, s
   if (start < size) TakeLine<Bits>(data, start, size, classes, blocks, outcome);
 }
 
+// The line rules inlined whole into the loop over the lines.
+__attribute__((flatten)) void TakeLinesPlain(const char* data, std::size_t size,
+                                             const ByteClasses* classes, std::size_t blocks,
+                                             ChunkOutcome& outcome) {
+  TakeLines<PlainBits>(data, size, classes, blocks, outcome);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // Everything the lines call, inlined here, is built for BMI2.
 __attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(const char* data,
@@ -201,7 +219,7 @@ void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   if (path_ == ScanPath::Avx2)
     return TakeLinesBmi2(chunk.data(), size, classes_.data(), blocks, outcome);
 #endif
-  TakeLines<PlainBits>(chunk.data(), size, classes_.data(), blocks, outcome);
+  TakeLinesPlain(chunk.data(), size, classes_.data(), blocks, outcome);
 }
 
 }  // namespace lc

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan/line_state_machine.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -76,6 +78,25 @@ struct Bmi2Bits {
 };
 #endif
 
+// Copies `count` (at most 32) bytes from `from` to `out` with two copies of
+// a fixed size that may overlap, rather than a call for a copy of any size.
+inline void CopyFew(char* out, const char* from, std::size_t count) {
+  if (count >= 16) {
+    std::memcpy(out, from, 16);
+    std::memcpy(out + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    out[0] = from[0];
+    out[count / 2] = from[count / 2];
+    out[count - 1] = from[count - 1];
+  }
+}
+
 // The stripped text of a line, with `cutWidth` characters taken out from
 // stripped place `cutAt` on (the user line's "#" cut; none when 0).
 template <class Bits>
@@ -86,23 +107,30 @@ struct StrippedText {
   std::size_t cutAt = 64;
   std::size_t cutWidth = 0;
 
-  // Puts `count` characters from place `from` of the stripped text
-  // (before the cut) at `out`.
+  std::size_t PlaceOf(std::size_t index) const {
+    return dropped == 0 ? index : Bits::Select(kept, dropped, index);
+  }
+
+  // Puts `count` (at most 32) characters from place `from` of the stripped
+  // text (before the cut) at `out`, a run of kept bytes at a time.
   void CopyStripped(std::size_t from, std::size_t count, char* out) const {
     if (count == 0) return;
-    const std::size_t place = dropped == 0 ? from : Bits::Select(kept, dropped, from);
-    if (((kept >> place) & LowBits(count)) == LowBits(count)) {
-      std::memcpy(out, line + place, count);
-      return;
-    }
-    std::uint64_t left = kept & ~LowBits(place);
-    for (std::size_t i = 0; i < count; ++i, left &= left - 1) {
-      out[i] = line[std::countr_zero(left)];
+    std::uint64_t left = kept & ~LowBits(PlaceOf(from));
+    while (count > 0) {
+      const auto place = static_cast<std::size_t>(std::countr_zero(left));
+      const std::uint64_t run = ~(left >> place);
+      const std::size_t width =
+          run == 0 ? 64 - place : static_cast<std::size_t>(std::countr_zero(run));
+      const std::size_t taken = std::min(width, count);
+      CopyFew(out, line + place, taken);
+      out += taken;
+      count -= taken;
+      left &= ~LowBits(place + width);
     }
   }
 
-  // Puts `count` characters from place `from` of the text after the cut at
-  // `out`; the caller knows they are there.
+  // Puts `count` (at most 32) characters from place `from` of the text after
+  // the cut at `out`; the caller knows they are there.
   void Copy(std::size_t from, std::size_t count, char* out) const {
     if (from < cutAt) {
       const std::size_t before = std::min(count, cutAt - from);
@@ -112,6 +140,19 @@ struct StrippedText {
       out += before;
     }
     CopyStripped(from + cutWidth, count, out);
+  }
+
+  // Step 4's tests of characters 4-5 and 5-6 on a text of `length`
+  // characters with no cut in it, read where they stand in the line.
+  LineTest PrefixTestUncut(std::size_t length) const {
+    if (length < 5) return LineTest::None;
+    const std::size_t fourth = PlaceOf(3);
+    std::uint64_t after = kept & ~LowBits(fourth + 1);
+    const auto fifth = static_cast<std::size_t>(std::countr_zero(after));
+    if (line[fourth] == 'o' && line[fifth] == 'n') return LineTest::Logon;
+    if (length < 6 || line[fifth] != 'f') return LineTest::None;
+    after &= after - 1;
+    return line[std::countr_zero(after)] == 'f' ? LineTest::Logoff : LineTest::None;
   }
 };
 
