@@ -102,13 +102,21 @@ ByteClasses SortPlainBlock(const char* bytes, std::size_t count) {
   }
 }
 
-void SortPlain(const char* data, std::size_t size, ByteClasses* classes) {
-  std::uint64_t carry = 0;
-  for (std::size_t at = 0; at < size; at += kClassBlock) {
+// Blocks [first, end) of the buffer, whole ones through `Block` and a short
+// last one through the plain sort.
+template <ByteClasses (*Block)(const char*)>
+void SortRange(const char* data, std::size_t size, std::size_t first, std::size_t end,
+               ByteClasses* classes, std::uint64_t& carry) {
+  for (std::size_t block = first; block < end; ++block) {
+    const std::size_t at = block * kClassBlock;
     const std::size_t count = size - at < kClassBlock ? size - at : kClassBlock;
-    *classes = SortPlainBlock(data + at, count);
-    Keep(*classes++, count, carry);
+    classes[block] = count == kClassBlock ? Block(data + at) : SortPlainBlock(data + at, count);
+    Keep(classes[block], count, carry);
   }
+}
+
+ByteClasses SortWholePlainBlock(const char* bytes) {
+  return SortPlainBlock(bytes, kClassBlock);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -137,20 +145,6 @@ __attribute__((target("sse2"))) ByteClasses SortSse2Block(const char* bytes) {
   return classes;
 }
 
-__attribute__((target("sse2"))) void SortSse2(const char* data, std::size_t size,
-                                              ByteClasses* classes) {
-  std::uint64_t carry = 0;
-  std::size_t at = 0;
-  for (; at + kClassBlock <= size; at += kClassBlock) {
-    *classes = SortSse2Block(data + at);
-    Keep(*classes++, kClassBlock, carry);
-  }
-  if (at < size) {
-    *classes = SortPlainBlock(data + at, size - at);
-    Keep(*classes, size - at, carry);
-  }
-}
-
 __attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Bits(__m256i lowFound, __m256i highFound) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(lowFound))) |
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(highFound)))
@@ -173,48 +167,51 @@ __attribute__((target("avx2,bmi2"))) ByteClasses SortAvx2Block(const char* bytes
           0};
 }
 
-__attribute__((target("avx2,bmi2"))) void SortAvx2(const char* data, std::size_t size,
-                                                   ByteClasses* classes) {
-  std::uint64_t carry = 0;
-  std::size_t at = 0;
-  for (; at + kClassBlock <= size; at += kClassBlock) {
-    *classes = SortAvx2Block(data + at);
-    Keep(*classes++, kClassBlock, carry);
-  }
-  if (at < size) {
-    // The last bytes through a block of their own, padded with 0, which
-    // belongs to no class.
-    alignas(32) char last[kClassBlock] = {};
-    std::memcpy(last, data + at, size - at);
-    *classes = SortAvx2Block(last);
-    Keep(*classes, size - at, carry);
-  }
+// The whole sort built for each instruction set, so that the block sort is
+// inlined into it.
+__attribute__((target("sse2"), flatten)) void SortSse2(const char* data, std::size_t size,
+                                                       std::size_t first, std::size_t end,
+                                                       ByteClasses* classes, std::uint64_t& carry) {
+  SortRange<SortSse2Block>(data, size, first, end, classes, carry);
+}
+
+__attribute__((target("avx2,bmi2"), flatten)) void SortAvx2(const char* data, std::size_t size,
+                                                            std::size_t first, std::size_t end,
+                                                            ByteClasses* classes,
+                                                            std::uint64_t& carry) {
+  SortRange<SortAvx2Block>(data, size, first, end, classes, carry);
 }
 
 #endif
 
 }  // namespace
 
-void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* classes) {
+void SortBlocks(ScanPath path, const char* data, std::size_t size, std::size_t first,
+                std::size_t end, ByteClasses* classes, std::uint64_t& carry) {
   switch (path) {
     case ScanPath::Plain:
       break;
     case ScanPath::Sse2:
 #if defined(__x86_64__) || defined(__i386__)
-      SortSse2(data, size, classes);
+      SortSse2(data, size, first, end, classes, carry);
       return;
 #else
       break;
 #endif
     case ScanPath::Avx2:
 #if defined(__x86_64__) || defined(__i386__)
-      SortAvx2(data, size, classes);
+      SortAvx2(data, size, first, end, classes, carry);
       return;
 #else
       break;
 #endif
   }
-  SortPlain(data, size, classes);
+  SortRange<SortWholePlainBlock>(data, size, first, end, classes, carry);
+}
+
+void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* classes) {
+  std::uint64_t carry = 0;
+  SortBlocks(path, data, size, 0, (size + kClassBlock - 1) / kClassBlock, classes, carry);
 }
 
 }  // namespace lc

@@ -30,4 +30,11 @@ inline constexpr std::size_t kClassBlock = 64;
 // be supported). Bits past `size` are 0. Reads no byte past `size`.
 void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* classes);
 
+// The same for blocks [first, end) only, into classes[first] to
+// classes[end - 1], for a sort that goes on a few blocks at a time: `carry`
+// (0 at the buffer's start) carries the kept bits from the blocks before
+// `first`, as sorted by the call before, to the next call.
+void SortBlocks(ScanPath path, const char* data, std::size_t size, std::size_t first,
+                std::size_t end, ByteClasses* classes, std::uint64_t& carry);
+
 }  // namespace lc

@@ -104,9 +104,11 @@ void TakeShortLine(const char* line, std::size_t length, std::uint64_t kept, std
   hyphens &= kept;
   if (hyphens == 0) return ApplyTests(text, stripped, outcome);
   if (dropped != 0) {
-    hyphens = Bits::Compress(hyphens, kept, dropped);
-    blanks = Bits::Compress(blanks, kept, dropped);
-    numbers = Bits::Compress(numbers, kept, dropped);
+    MarkBits marks{hyphens, blanks, numbers};
+    Bits::Compress(marks, kept, dropped);
+    hyphens = marks.hyphens;
+    blanks = marks.blanks;
+    numbers = marks.numbers;
   }
   // The user mark: the first "--", which a blank must follow.
   const std::uint64_t pairs = hyphens & (hyphens >> 1);
@@ -172,11 +174,24 @@ void TakeLine(const char* data, std::size_t start, std::size_t end, const ByteCl
                       BitsFrom<&ByteClasses::numbers>(classes, blocks, start) & inLine, outcome);
 }
 
+// The lines of the chunk in order, its bytes sorted a piece of 4 KiB ahead
+// of them, so that a piece's bytes and classes are still in the first-level
+// cache while its lines are taken. A line ending in a block needs the classes
+// of that block and the next one.
+constexpr std::size_t kSortAhead = 64;
+
 template <class Bits>
-void TakeLines(const char* data, std::size_t size, const ByteClasses* classes, std::size_t blocks,
-               ChunkOutcome& outcome) {
+void TakeLines(ScanPath path, const char* data, std::size_t size, ByteClasses* classes,
+               std::size_t blocks, ChunkOutcome& outcome) {
+  std::uint64_t carry = 0;
+  std::size_t sorted = 0;
   std::size_t start = 0;
   for (std::size_t block = 0; block < blocks; ++block) {
+    if (block + 1 >= sorted && sorted < blocks) {
+      const std::size_t end = std::min(blocks, sorted + kSortAhead);
+      SortBlocks(path, data, size, sorted, end, classes, carry);
+      sorted = end;
+    }
     std::uint64_t ends = classes[block].lineEnds;
     while (ends != 0) {
       const std::size_t end =
@@ -191,20 +206,18 @@ void TakeLines(const char* data, std::size_t size, const ByteClasses* classes, s
 }
 
 // The line rules inlined whole into the loop over the lines.
-__attribute__((flatten)) void TakeLinesPlain(const char* data, std::size_t size,
-                                             const ByteClasses* classes, std::size_t blocks,
+__attribute__((flatten)) void TakeLinesPlain(ScanPath path, const char* data, std::size_t size,
+                                             ByteClasses* classes, std::size_t blocks,
                                              ChunkOutcome& outcome) {
-  TakeLines<PlainBits>(data, size, classes, blocks, outcome);
+  TakeLines<PlainBits>(path, data, size, classes, blocks, outcome);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // Everything the lines call, inlined here, is built for BMI2.
-__attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(const char* data,
-                                                                        std::size_t size,
-                                                                        const ByteClasses* classes,
-                                                                        std::size_t blocks,
-                                                                        ChunkOutcome& outcome) {
-  TakeLines<Bmi2Bits>(data, size, classes, blocks, outcome);
+__attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(
+    ScanPath path, const char* data, std::size_t size, ByteClasses* classes, std::size_t blocks,
+    ChunkOutcome& outcome) {
+  TakeLines<Bmi2Bits>(path, data, size, classes, blocks, outcome);
 }
 #endif
 
@@ -214,12 +227,12 @@ void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   const std::size_t size = chunk.size();
   const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
   if (classes_.size() < blocks) classes_.resize(blocks);
-  SortBytes(path_, chunk.data(), size, classes_.data());
 #if defined(__x86_64__) || defined(__i386__)
-  if (path_ == ScanPath::Avx2)
-    return TakeLinesBmi2(chunk.data(), size, classes_.data(), blocks, outcome);
+  if (path_ == ScanPath::Avx2) {
+    return TakeLinesBmi2(path_, chunk.data(), size, classes_.data(), blocks, outcome);
+  }
 #endif
-  TakeLinesPlain(chunk.data(), size, classes_.data(), blocks, outcome);
+  TakeLinesPlain(path_, chunk.data(), size, classes_.data(), blocks, outcome);
 }
 
 }  // namespace lc
