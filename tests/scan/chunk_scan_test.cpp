@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,6 +86,45 @@ TEST(SortBytesTest, EveryPathSortsAsThePlainOne) {
         ASSERT_EQ(sorted[block].lineEnds, plain[block].lineEnds) << PathName(path) << " " << size;
         ASSERT_EQ(sorted[block].hyphens, plain[block].hyphens) << PathName(path) << " " << size;
         ASSERT_EQ(sorted[block].codes, plain[block].codes) << PathName(path) << " " << size;
+        ASSERT_EQ(sorted[block].blanks, plain[block].blanks) << PathName(path) << " " << size;
+        ASSERT_EQ(sorted[block].numbers, plain[block].numbers) << PathName(path) << " " << size;
+        ASSERT_EQ(sorted[block].kept, plain[block].kept) << PathName(path) << " " << size;
+      }
+    }
+  }
+}
+
+// The kept bits are those the walk that removes the codes keeps, also when a
+// run of code characters crosses from block to block, and also when the
+// blocks are sorted a few at a time.
+TEST(SortBytesTest, KeepsTheBytesTheWalkKeepsInAnyPieces) {
+  std::uint64_t random = 0xC0DE;
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) {
+    random = random * 6364136223846793005ull + 1442695040888963407ull;
+    constexpr char kAlphabet[] = {'^', '^', '\x03', 'a', '\r', '-'};
+    bytes += kAlphabet[(random >> 33) % std::size(kAlphabet)];
+  }
+  std::vector<bool> kept(bytes.size(), false);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '^' || bytes[i] == '\x03') {
+      ++i;  // the code's second byte goes with it
+    } else {
+      kept[i] = true;
+    }
+  }
+  const std::size_t blocks = (bytes.size() + kClassBlock - 1) / kClassBlock;
+  for (const ScanPath path : SupportedPaths()) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, blocks}) {
+      std::vector<ByteClasses> sorted(blocks);
+      std::uint64_t carry = 0;
+      for (std::size_t first = 0; first < blocks; first += piece) {
+        SortBlocks(path, bytes.data(), bytes.size(), first, std::min(blocks, first + piece),
+                   sorted.data(), carry);
+      }
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        ASSERT_EQ(((sorted[i / kClassBlock].kept >> (i % kClassBlock)) & 1) != 0, kept[i])
+            << PathName(path) << ", pieces of " << piece << " blocks, byte " << i;
       }
     }
   }
@@ -119,6 +159,66 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOverAdversarialLogs) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     ExpectEveryShapeAgrees(cases[i], "case " + std::to_string(i));
+  }
+}
+
+// Lines whose tested characters, hyphens, blanks and "#" the codes move:
+// across the 64 bytes a line is first read in and the 255-character cut, in
+// names that hold " --", with a code character last, with a "#" cut that
+// leaves the hang-up or the new-user line. Each line is followed by a
+// hang-up before and after a logon, so that what it did to every part of
+// the state shows.
+TEST(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
+  std::string codes30;
+  for (int i = 0; i < 30; ++i) codes30 += "^" + std::to_string(i % 10);
+  const std::vector<std::string> lines = {
+      codes30 + "xxxon",   // "on" past byte 64, few characters before it
+      codes30 + "xxxxff",  // the same for "ff"
+      "^1^2^3^4^5^6^7^8^9" + std::string(45, 'x') + "on",
+      std::string(59, 'x') + "^3xxon",  // 64 bytes
+      std::string(60, 'x') + "^3xxon",  // 65 bytes
+      "^3Logon node 1^5 [12:34 PM  Wed Mar 16, 2022]^4 (28800 baud/Reliable)^1",
+      "^3Logoff node 1 ^5[12:34 PM  Wed Mar 16, 2022]^1",
+      "1 -- JOHN " + std::string(50, 'y') + "#123 on Node 1",  // "#" past byte 64
+      "^1^2^3^4^5^6^7^8^9^01 -- JOHN SMITH #12 on Node 1",     // "#" near byte 64, cut back
+      "^1^2^3^4^5^6^7^8^9^0^1^2^3^4^5^6^7^8^9^0-- ANN #1",
+      "^3118^4 -- ^0DJ -- ECHO^4 -- ^3Today 1",
+      "1 -- A -- B -- C",
+      "1 -- -- x",
+      "1 --  -- ",
+      "1 -- " + std::string(30, '-'),
+      "1 -- JOE^",
+      "1 -- JOE\x03",
+      "-= Hung Up =-^",
+      "^7-= Hung Up =-^",
+      "-= Hung ^1Up =-",
+      "-= Hung Up =-x",
+      " ***^3 NewUser ***",
+      " *** NewUser ***^",
+      "^-- JOE",   // the first hyphen goes with the code
+      "-^3- JOE",  // a code between the hyphens
+      "--^1 JOE",
+      "#12345678901-- -= Hung Up =-",       // the "#" cut leaves the hang-up line
+      "#12345678901-- ^3 *** NewUser ***",  // ... or the new-user line
+      "#12345678901-- abcon",               // ... or "on" in its place
+      "1 -- JOE #1",
+      "1 -- ^#JOE #1",
+      std::string(250, 'x') + "1 -- A",  // the mark cut at 255
+      std::string(253, 'x') + "^--- A",
+      std::string(254, 'x') + "^-",
+      "1 -- " + std::string(245, 'x') + "^1 -- x",
+      "1 -- " + std::string(240, 'x') + "#12345678901234567",
+      "^^^-- A",
+      "^^-- A",
+  };
+  std::string log;
+  for (const std::string& line : lines) {
+    log += line + "\r\n-= Hung Up =-\r\nLogon\r\n-= Hung Up =-\r\nLogoff\r\n";
+  }
+  ExpectEveryShapeAgrees({log}, "the lines the codes rearrange");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ExpectEveryShapeAgrees({"Logon\r\n" + lines[i] + "\r\n-= Hung Up =-"},
+                           "line " + std::to_string(i));
   }
 }
 
