@@ -32,16 +32,15 @@ bool AnyIn(const ByteClasses* classes, std::size_t from, std::size_t to) {
   return (classes[last].*Field & LowBits((to - 1) % kClassBlock + 1)) != 0;
 }
 
-// The 64 bits of class `Field` for the bytes from `from` on (bits past the
-// chunk are 0).
+// The 64 bits of class `Field` for the bytes from `from` on. The block
+// after `from`'s is sorted too, or is the zero block after the chunk's last.
 template <std::uint64_t ByteClasses::*Field>
-std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t blocks, std::size_t from) {
+std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t from) {
   const std::size_t block = from / kClassBlock;
   const std::size_t shift = from % kClassBlock;
-  std::uint64_t bits = (classes[block].*Field) >> shift;
-  if (shift != 0 && block + 1 < blocks)
-    bits |= (classes[block + 1].*Field) << (kClassBlock - shift);
-  return bits;
+  // Shifted in two steps, so that a shift of 0 takes none of the next block.
+  return (classes[block].*Field >> shift) |
+         ((classes[block + 1].*Field << 1) << (kClassBlock - 1 - shift));
 }
 
 // Steps 3 and 4 on a stripped text of `length` characters: only a text of
@@ -144,34 +143,33 @@ void TakeShortLine(const char* line, std::size_t length, std::uint64_t kept, std
 // other goes through the full rules.
 template <class Bits>
 void TakeLongLine(const char* line, std::size_t start, std::size_t length,
-                  const ByteClasses* classes, std::size_t blocks, ChunkOutcome& outcome) {
+                  const ByteClasses* classes, ChunkOutcome& outcome) {
   const bool hyphen = AnyIn<&ByteClasses::hyphens>(classes, start, start + length);
   if (!hyphen) {
-    const std::uint64_t kept = BitsFrom<&ByteClasses::kept>(classes, blocks, start);
+    const std::uint64_t kept = BitsFrom<&ByteClasses::kept>(classes, start);
     if (Bits::Count(kept) > kLongestWholeLine) {
       return ApplyTests(StrippedText<Bits>{line, kept, ~kept}, kTestedPrefix, outcome);
     }
   }
-  const std::uint64_t codes = BitsFrom<&ByteClasses::codes>(classes, blocks, start);
+  const std::uint64_t codes = BitsFrom<&ByteClasses::codes>(classes, start);
   const LineMarks marks{hyphen, (codes & LowBits(kTestedPrefix)) != 0};
   outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
 }
 
 template <class Bits>
 void TakeLine(const char* data, std::size_t start, std::size_t end, const ByteClasses* classes,
-              std::size_t blocks, ChunkOutcome& outcome) {
+              ChunkOutcome& outcome) {
   const std::size_t length = end - start;
   if (length == 0) return;  // an empty line meets no rule
   if (length > kClassBlock) {
-    return TakeLongLine<Bits>(data + start, start, std::min(length, kLogLineLimit), classes, blocks,
+    return TakeLongLine<Bits>(data + start, start, std::min(length, kLogLineLimit), classes,
                               outcome);
   }
   const std::uint64_t inLine = LowBits(length);
-  TakeShortLine<Bits>(data + start, length,
-                      BitsFrom<&ByteClasses::kept>(classes, blocks, start) & inLine,
-                      BitsFrom<&ByteClasses::hyphens>(classes, blocks, start) & inLine,
-                      BitsFrom<&ByteClasses::blanks>(classes, blocks, start) & inLine,
-                      BitsFrom<&ByteClasses::numbers>(classes, blocks, start) & inLine, outcome);
+  TakeShortLine<Bits>(data + start, length, BitsFrom<&ByteClasses::kept>(classes, start) & inLine,
+                      BitsFrom<&ByteClasses::hyphens>(classes, start) & inLine,
+                      BitsFrom<&ByteClasses::blanks>(classes, start) & inLine,
+                      BitsFrom<&ByteClasses::numbers>(classes, start) & inLine, outcome);
 }
 
 // The lines of the chunk in order, its bytes sorted a piece of 4 KiB ahead
@@ -197,12 +195,12 @@ void TakeLines(ScanPath path, const char* data, std::size_t size, ByteClasses* c
       const std::size_t end =
           block * kClassBlock + static_cast<std::size_t>(std::countr_zero(ends));
       ends &= ends - 1;
-      TakeLine<Bits>(data, start, end, classes, blocks, outcome);
+      TakeLine<Bits>(data, start, end, classes, outcome);
       start = end + 1;
       if (start < size && data[start] == '\n') ++start;
     }
   }
-  if (start < size) TakeLine<Bits>(data, start, size, classes, blocks, outcome);
+  if (start < size) TakeLine<Bits>(data, start, size, classes, outcome);
 }
 
 // The line rules inlined whole into the loop over the lines.
@@ -226,7 +224,8 @@ __attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(
 void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   const std::size_t size = chunk.size();
   const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
-  if (classes_.size() < blocks) classes_.resize(blocks);
+  if (classes_.size() < blocks + 1) classes_.resize(blocks + 1);
+  classes_[blocks] = ByteClasses{0, 0, 0, 0, 0, 0};
 #if defined(__x86_64__) || defined(__i386__)
   if (path_ == ScanPath::Avx2) {
     return TakeLinesBmi2(path_, chunk.data(), size, classes_.data(), blocks, outcome);
