@@ -42,14 +42,12 @@ void Keep(ByteClasses& classes, std::size_t count, std::uint64_t& carry) {
 }
 
 ByteClasses SortPlainBytes(const char* bytes, std::size_t count) {
-  ByteClasses classes{0, 0, 0, 0, 0, 0};
+  ByteClasses classes{0, 0, 0, 0};
   for (std::size_t i = 0; i < count; ++i) {
     const char c = bytes[i];
     classes.lineEnds |= static_cast<std::uint64_t>(c == kCarriageReturn) << i;
     classes.hyphens |= static_cast<std::uint64_t>(c == kHyphen) << i;
     classes.codes |= static_cast<std::uint64_t>(c == kCaret || c == kControlC) << i;
-    classes.blanks |= static_cast<std::uint64_t>(c == kBlank) << i;
-    classes.numbers |= static_cast<std::uint64_t>(c == kNumberSign) << i;
   }
   return classes;
 }
@@ -77,7 +75,7 @@ ByteClasses SortPlainBlock(const char* bytes, std::size_t count) {
   if constexpr (std::endian::native != std::endian::little) {
     return SortPlainBytes(bytes, count);
   } else {
-    ByteClasses classes{0, 0, 0, 0, 0, 0};
+    ByteClasses classes{0, 0, 0, 0};
     std::size_t at = 0;
     for (; at + 8 <= count; at += 8) {
       std::uint64_t word;
@@ -87,19 +85,33 @@ ByteClasses SortPlainBlock(const char* bytes, std::size_t count) {
       classes.codes |=
           GatherBytes(EqualBytes(word, Broadcast(kCaret)) | EqualBytes(word, Broadcast(kControlC)))
           << at;
-      classes.blanks |= GatherBytes(EqualBytes(word, Broadcast(kBlank))) << at;
-      classes.numbers |= GatherBytes(EqualBytes(word, Broadcast(kNumberSign))) << at;
     }
     if (at < count) {
       const ByteClasses tail = SortPlainBytes(bytes + at, count - at);
       classes.lineEnds |= tail.lineEnds << at;
       classes.hyphens |= tail.hyphens << at;
       classes.codes |= tail.codes << at;
-      classes.blanks |= tail.blanks << at;
-      classes.numbers |= tail.numbers << at;
     }
     return classes;
   }
+}
+
+MarkClasses SortPlainMarks(const char* bytes, std::size_t count) {
+  MarkClasses marks{0, 0};
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 8 <= count; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      marks.blanks |= GatherBytes(EqualBytes(word, Broadcast(kBlank))) << at;
+      marks.numbers |= GatherBytes(EqualBytes(word, Broadcast(kNumberSign))) << at;
+    }
+  }
+  for (; at < count; ++at) {
+    marks.blanks |= static_cast<std::uint64_t>(bytes[at] == kBlank) << at;
+    marks.numbers |= static_cast<std::uint64_t>(bytes[at] == kNumberSign) << at;
+  }
+  return marks;
 }
 
 // Blocks [first, end) of the buffer, whole ones through `Block` and a short
@@ -130,17 +142,13 @@ __attribute__((target("sse2"))) ByteClasses SortSse2Block(const char* bytes) {
   const __m128i hyphens = _mm_set1_epi8(kHyphen);
   const __m128i carets = _mm_set1_epi8(kCaret);
   const __m128i controlCs = _mm_set1_epi8(kControlC);
-  const __m128i blanks = _mm_set1_epi8(kBlank);
-  const __m128i numbers = _mm_set1_epi8(kNumberSign);
-  ByteClasses classes{0, 0, 0, 0, 0, 0};
+  ByteClasses classes{0, 0, 0, 0};
   for (unsigned part = 0; part < 4; ++part) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     classes.lineEnds |= Sse2Bits(_mm_cmpeq_epi8(block, carriageReturns), part);
     classes.hyphens |= Sse2Bits(_mm_cmpeq_epi8(block, hyphens), part);
     classes.codes |= Sse2Bits(
         _mm_or_si128(_mm_cmpeq_epi8(block, carets), _mm_cmpeq_epi8(block, controlCs)), part);
-    classes.blanks |= Sse2Bits(_mm_cmpeq_epi8(block, blanks), part);
-    classes.numbers |= Sse2Bits(_mm_cmpeq_epi8(block, numbers), part);
   }
   return classes;
 }
@@ -159,12 +167,26 @@ __attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Equal(__m256i low, __m256
 __attribute__((target("avx2,bmi2"))) ByteClasses SortAvx2Block(const char* bytes) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-  return {Avx2Equal(low, high, kCarriageReturn),
-          Avx2Equal(low, high, kHyphen),
-          Avx2Equal(low, high, kCaret) | Avx2Equal(low, high, kControlC),
-          Avx2Equal(low, high, kBlank),
-          Avx2Equal(low, high, kNumberSign),
-          0};
+  return {Avx2Equal(low, high, kCarriageReturn), Avx2Equal(low, high, kHyphen),
+          Avx2Equal(low, high, kCaret) | Avx2Equal(low, high, kControlC), 0};
+}
+
+__attribute__((target("sse2"))) MarkClasses SortSse2Marks(const char* bytes) {
+  const __m128i blanks = _mm_set1_epi8(kBlank);
+  const __m128i numbers = _mm_set1_epi8(kNumberSign);
+  MarkClasses marks{0, 0};
+  for (unsigned part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    marks.blanks |= Sse2Bits(_mm_cmpeq_epi8(block, blanks), part);
+    marks.numbers |= Sse2Bits(_mm_cmpeq_epi8(block, numbers), part);
+  }
+  return marks;
+}
+
+__attribute__((target("avx2,bmi2"))) MarkClasses SortAvx2Marks(const char* bytes) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+  return {Avx2Equal(low, high, kBlank), Avx2Equal(low, high, kNumberSign)};
 }
 
 // The whole sort built for each instruction set, so that the block sort is
@@ -207,6 +229,22 @@ void SortBlocks(ScanPath path, const char* data, std::size_t size, std::size_t f
 #endif
   }
   SortRange<SortWholePlainBlock>(data, size, first, end, classes, carry);
+}
+
+MarkClasses SortMarks(ScanPath path, const char* bytes, std::size_t count, std::size_t readable) {
+  MarkClasses marks{0, 0};
+  if (readable < kClassBlock || path == ScanPath::Plain) {
+    marks = SortPlainMarks(bytes, count);
+  } else {
+#if defined(__x86_64__) || defined(__i386__)
+    marks = path == ScanPath::Avx2 ? SortAvx2Marks(bytes) : SortSse2Marks(bytes);
+#else
+    marks = SortPlainMarks(bytes, count);
+#endif
+  }
+  const std::uint64_t inLine =
+      count >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  return {marks.blanks & inLine, marks.numbers & inLine};
 }
 
 void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* classes) {

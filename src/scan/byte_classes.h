@@ -8,15 +8,14 @@
 namespace lc {
 
 // Of 64 bytes of a log, one bit a byte (bit i for byte i): which are line
-// ends (CR), hyphens, colour-code characters ("^" or 0x03), blanks and "#",
-// and which are kept once the colour codes are removed. These are all the
-// line rules look at before they need a line's text.
+// ends (CR), hyphens and colour-code characters ("^" or 0x03), and which are
+// kept once the colour codes are removed. These are all the line rules look
+// at before they need a line's text, or, for a line with a hyphen, its
+// MarkClasses.
 struct ByteClasses {
   std::uint64_t lineEnds;
   std::uint64_t hyphens;
   std::uint64_t codes;
-  std::uint64_t blanks;
-  std::uint64_t numbers;  // "#"
   // Removing the codes walks the bytes from the buffer's start, as for one
   // line: a line end is no code character, so the walk begins afresh on
   // every line, and the bits of a line are those of the line alone.
@@ -24,6 +23,12 @@ struct ByteClasses {
 };
 
 inline constexpr std::size_t kClassBlock = 64;
+
+// Of up to 64 bytes of a line, one bit a byte: which are blanks and which "#".
+struct MarkClasses {
+  std::uint64_t blanks;
+  std::uint64_t numbers;
+};
 
 // Sorts the `size` bytes at `data` into (size + 63) / 64 ByteClasses at
 // `classes`, block by block, with the instruction set of `path` (which must
@@ -36,5 +41,10 @@ void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* c
 // `first`, as sorted by the call before, to the next call.
 void SortBlocks(ScanPath path, const char* data, std::size_t size, std::size_t first,
                 std::size_t end, ByteClasses* classes, std::uint64_t& carry);
+
+// The MarkClasses of the `count` (at most 64) bytes at `bytes`, with the
+// instruction set of `path`, reading the 64 bytes from `bytes` on when
+// `readable` (at least `count`) says they are there. Bits past `count` are 0.
+MarkClasses SortMarks(ScanPath path, const char* bytes, std::size_t count, std::size_t readable);
 
 }  // namespace lc

@@ -90,18 +90,23 @@ void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome
   }
 }
 
-// The rules on a line of `length` (1 to 64) bytes, from the classes of its
-// bytes (bits past the line already 0). A user line is found from the
-// places of its hyphens, blanks and "#" in the stripped text, gathered from
-// the kept bits, and only its name and tested characters are read.
+// The rules on a line of `length` (1 to 64) bytes, of which `readable` (to
+// the chunk's end) may be read, from the kept bits and hyphens of its bytes
+// (bits past the line already 0). A user line is found from the places of
+// its hyphens, blanks and "#" in the stripped text, gathered from the kept
+// bits, and only its name and tested characters are read. The blanks and
+// "#" are sorted only for the lines with two hyphens left.
 template <class Bits>
-void TakeShortLine(const char* line, std::size_t length, std::uint64_t kept, std::uint64_t hyphens,
-                   std::uint64_t blanks, std::uint64_t numbers, ChunkOutcome& outcome) {
+void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
+                   std::uint64_t kept, std::uint64_t hyphens, ChunkOutcome& outcome) {
   const std::uint64_t dropped = ~kept & LowBits(length);
   StrippedText<Bits> text{line, kept, dropped};
   const std::size_t stripped = dropped == 0 ? length : Bits::Count(kept);
   hyphens &= kept;
-  if (hyphens == 0) return ApplyTests(text, stripped, outcome);
+  if ((hyphens & (hyphens - 1)) == 0) return ApplyTests(text, stripped, outcome);
+  const MarkClasses sorted = SortMarks(path, line, length, readable);
+  std::uint64_t blanks = sorted.blanks;
+  std::uint64_t numbers = sorted.numbers;
   if (dropped != 0) {
     MarkBits marks{hyphens, blanks, numbers};
     Bits::Compress(marks, kept, dropped);
@@ -157,8 +162,8 @@ void TakeLongLine(const char* line, std::size_t start, std::size_t length,
 }
 
 template <class Bits>
-void TakeLine(const char* data, std::size_t start, std::size_t end, const ByteClasses* classes,
-              ChunkOutcome& outcome) {
+void TakeLine(ScanPath path, const char* data, std::size_t size, std::size_t start, std::size_t end,
+              const ByteClasses* classes, ChunkOutcome& outcome) {
   const std::size_t length = end - start;
   if (length == 0) return;  // an empty line meets no rule
   if (length > kClassBlock) {
@@ -166,10 +171,9 @@ void TakeLine(const char* data, std::size_t start, std::size_t end, const ByteCl
                               outcome);
   }
   const std::uint64_t inLine = LowBits(length);
-  TakeShortLine<Bits>(data + start, length, BitsFrom<&ByteClasses::kept>(classes, start) & inLine,
-                      BitsFrom<&ByteClasses::hyphens>(classes, start) & inLine,
-                      BitsFrom<&ByteClasses::blanks>(classes, start) & inLine,
-                      BitsFrom<&ByteClasses::numbers>(classes, start) & inLine, outcome);
+  TakeShortLine<Bits>(path, data + start, length, size - start,
+                      BitsFrom<&ByteClasses::kept>(classes, start) & inLine,
+                      BitsFrom<&ByteClasses::hyphens>(classes, start) & inLine, outcome);
 }
 
 // The lines of the chunk in order, its bytes sorted a piece of 4 KiB ahead
@@ -195,12 +199,12 @@ void TakeLines(ScanPath path, const char* data, std::size_t size, ByteClasses* c
       const std::size_t end =
           block * kClassBlock + static_cast<std::size_t>(std::countr_zero(ends));
       ends &= ends - 1;
-      TakeLine<Bits>(data, start, end, classes, outcome);
+      TakeLine<Bits>(path, data, size, start, end, classes, outcome);
       start = end + 1;
       if (start < size && data[start] == '\n') ++start;
     }
   }
-  if (start < size) TakeLine<Bits>(data, start, size, classes, outcome);
+  if (start < size) TakeLine<Bits>(path, data, size, start, size, classes, outcome);
 }
 
 // The line rules inlined whole into the loop over the lines.
@@ -225,7 +229,7 @@ void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   const std::size_t size = chunk.size();
   const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
   if (classes_.size() < blocks + 1) classes_.resize(blocks + 1);
-  classes_[blocks] = ByteClasses{0, 0, 0, 0, 0, 0};
+  classes_[blocks] = ByteClasses{0, 0, 0, 0};
 #if defined(__x86_64__) || defined(__i386__)
   if (path_ == ScanPath::Avx2) {
     return TakeLinesBmi2(path_, chunk.data(), size, classes_.data(), blocks, outcome);

@@ -86,9 +86,30 @@ TEST(SortBytesTest, EveryPathSortsAsThePlainOne) {
         ASSERT_EQ(sorted[block].lineEnds, plain[block].lineEnds) << PathName(path) << " " << size;
         ASSERT_EQ(sorted[block].hyphens, plain[block].hyphens) << PathName(path) << " " << size;
         ASSERT_EQ(sorted[block].codes, plain[block].codes) << PathName(path) << " " << size;
-        ASSERT_EQ(sorted[block].blanks, plain[block].blanks) << PathName(path) << " " << size;
-        ASSERT_EQ(sorted[block].numbers, plain[block].numbers) << PathName(path) << " " << size;
         ASSERT_EQ(sorted[block].kept, plain[block].kept) << PathName(path) << " " << size;
+      }
+    }
+  }
+}
+
+// A line's blanks and "#", read 64 bytes at a time where they are there and
+// byte by byte where they are not, on every path.
+TEST(SortBytesTest, SortsTheMarksOfALineAsThePlainWalk) {
+  const std::string bytes = "1 -- JOHN SMITH #12 on Node 1 -- ##  x#" + std::string(40, ' ') + "#";
+  for (std::size_t from = 0; from < 8; ++from) {
+    for (std::size_t count = 0; count <= kClassBlock && from + count <= bytes.size(); ++count) {
+      std::uint64_t blanks = 0;
+      std::uint64_t numbers = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        blanks |= static_cast<std::uint64_t>(bytes[from + i] == ' ') << i;
+        numbers |= static_cast<std::uint64_t>(bytes[from + i] == '#') << i;
+      }
+      for (const ScanPath path : SupportedPaths()) {
+        for (const std::size_t readable : {count, bytes.size() - from}) {
+          const MarkClasses marks = SortMarks(path, bytes.data() + from, count, readable);
+          ASSERT_EQ(marks.blanks, blanks) << PathName(path) << " " << from << " " << count;
+          ASSERT_EQ(marks.numbers, numbers) << PathName(path) << " " << from << " " << count;
+        }
       }
     }
   }
