@@ -6,9 +6,17 @@
 namespace lc {
 
 namespace {
+
 std::size_t HoldableWith(std::size_t workers) {
   return (workers + 1) * 2 + 1;
 }
+
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
 
 // Ends the reading of one log, however ScanLog is left: no read starts
@@ -29,11 +37,7 @@ class ChunkPipeline::LogEnd {
       return p.readerBusy_ || std::any_of(p.held_.begin(), p.held_.end(),
                                           [](const Job* job) { return job->stage != Stage::Done; });
     };
-    while (busy()) {
-      p.callerIdle_ = true;
-      p.callerWaiting_.wait(lock_);
-      p.callerIdle_ = false;
-    }
+    while (busy()) p.AwaitChange(lock_, p.callerWaiting_, p.callerIdle_);
     p.draining_ = false;
     for (Job* job : p.held_) p.free_.push_back(job);
     p.held_.clear();
@@ -56,6 +60,7 @@ ChunkPipeline::~ChunkPipeline() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    changes_.fetch_add(1, std::memory_order_release);
   }
   workWaiting_.notify_all();
   for (std::thread& worker : workers_) {
@@ -83,14 +88,13 @@ void ChunkPipeline::Work(ChunkScanner& scanner) {
       ReadAndScan(lock, scanner, nullptr);
       continue;
     }
-    ++idleWorkers_;
-    workWaiting_.wait(lock);
-    --idleWorkers_;
+    AwaitChange(lock, workWaiting_, idleWorkers_);
   }
 }
 
 void ChunkPipeline::WakeReader() {
   if (!CanRead()) return;
+  changes_.fetch_add(1, std::memory_order_release);
   if (idleWorkers_ > 0) {
     workWaiting_.notify_one();
   } else {
@@ -99,7 +103,23 @@ void ChunkPipeline::WakeReader() {
 }
 
 void ChunkPipeline::WakeCaller() {
-  if (callerIdle_) callerWaiting_.notify_one();
+  changes_.fetch_add(1, std::memory_order_release);
+  if (callerIdle_ > 0) callerWaiting_.notify_one();
+}
+
+void ChunkPipeline::AwaitChange(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                                unsigned& idle) {
+  constexpr int kSpins = 2000;
+  const std::uint32_t seen = changes_.load(std::memory_order_relaxed);
+  lock.unlock();
+  for (int spin = 0; spin < kSpins && changes_.load(std::memory_order_acquire) == seen; ++spin) {
+    SpinPause();
+  }
+  lock.lock();
+  if (changes_.load(std::memory_order_relaxed) != seen) return;
+  ++idle;
+  wake.wait(lock);
+  --idle;
 }
 
 void ChunkPipeline::ReadAndScan(std::unique_lock<std::mutex>& lock, ChunkScanner& scanner,
@@ -185,9 +205,7 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
       ReadAndScan(lock, scanner_, &state);
       continue;
     }
-    callerIdle_ = true;
-    callerWaiting_.wait(lock);
-    callerIdle_ = false;
+    AwaitChange(lock, callerWaiting_, callerIdle_);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -79,6 +81,12 @@ class ChunkPipeline {
   // After a change another thread may wait for. Under mutex_.
   void WakeReader();
   void WakeCaller();
+  // Waits for the next change, `lock` held on entry and return: it spins a
+  // little first, since while a scan runs the changes come every few
+  // microseconds, quicker than a thread is put to sleep and woken; then it
+  // sleeps on `wake`, with `idle` up meanwhile.
+  void AwaitChange(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                   unsigned& idle);
 
   ScanShape shape_;
   ChunkScanner scanner_;  // the calling thread's
@@ -88,14 +96,16 @@ class ChunkPipeline {
   std::condition_variable workWaiting_;
   std::condition_variable callerWaiting_;
   std::vector<Job*> free_;
-  std::deque<Job*> held_;  // read or being read, in log order
+  std::deque<Job*> held_;             // read or being read, in log order
   LogChunkReader* reader_ = nullptr;  // the log being read, none between logs
   bool readerBusy_ = false;           // a thread is reading through reader_
   bool readerDone_ = false;           // reader_ has no more chunks
   std::size_t bytesRead_ = 0;
   std::size_t chunkBytes_ = 0;
   unsigned idleWorkers_ = 0;
-  bool callerIdle_ = false;
+  unsigned callerIdle_ = 0;
+  std::atomic<std::uint32_t> changes_{
+      0};                  // counts the wake-ups, so that a spinning thread sees them
   bool draining_ = false;  // the calling thread waits for every chunk to be done
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // last: started after, and joined before, the rest
