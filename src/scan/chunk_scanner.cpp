@@ -11,8 +11,6 @@ namespace lc {
 
 namespace {
 
-constexpr std::string_view kHangupLine = "-= Hung Up =-";
-constexpr std::size_t kNumberCut = 15;
 // A line of more stripped characters is neither the new-user nor the
 // hang-up line.
 constexpr std::size_t kLongestWholeLine = kNewUserLine.size();

@@ -11,11 +11,9 @@ namespace lc {
 
 namespace {
 
-constexpr std::string_view kHangupLine = "-= Hung Up =-";
 constexpr std::string_view kUserMark = "--";
 constexpr std::string_view kNameEndMark = " --";
 constexpr char kNumberMark = '#';
-constexpr std::size_t kNumberCut = 15;
 constexpr char kCaret = '^';
 constexpr char kControlC = '\x03';
 

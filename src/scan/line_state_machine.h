@@ -64,6 +64,9 @@ struct LineMarks {
 
 inline constexpr std::size_t kTestedPrefix = 6;
 inline constexpr std::string_view kNewUserLine = " *** NewUser ***";
+inline constexpr std::string_view kHangupLine = "-= Hung Up =-";
+// The characters a user line's "#" cut takes out, the "#" first.
+inline constexpr std::size_t kNumberCut = 15;
 
 // Step 4's tests of characters 4-5 and 5-6 on `text` (the line after step 2,
 // or as much of its start as holds them): Logon, Logoff or None.
