@@ -1,5 +1,6 @@
 #include "scan/byte_classes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -119,12 +120,21 @@ MarkClasses SortPlainMarks(const char* bytes, std::size_t count) {
 template <ByteClasses (*Block)(const char*)>
 void SortRange(const char* data, std::size_t size, std::size_t first, std::size_t end,
                ByteClasses* classes, std::uint64_t& carry) {
-  for (std::size_t block = first; block < end; ++block) {
-    const std::size_t at = block * kClassBlock;
-    const std::size_t count = size - at < kClassBlock ? size - at : kClassBlock;
-    classes[block] = count == kClassBlock ? Block(data + at) : SortPlainBlock(data + at, count);
-    Keep(classes[block], count, carry);
+  // The carry in a local, which the stores of the classes cannot change.
+  std::uint64_t next = carry;
+  const std::size_t whole = std::min(end, size / kClassBlock);
+  std::size_t block = first;
+  for (; block < whole; ++block) {
+    ByteClasses sorted = Block(data + block * kClassBlock);
+    Keep(sorted, kClassBlock, next);
+    classes[block] = sorted;
   }
+  for (; block < end; ++block) {
+    const std::size_t at = block * kClassBlock;
+    classes[block] = SortPlainBlock(data + at, size - at);
+    Keep(classes[block], size - at, next);
+  }
+  carry = next;
 }
 
 ByteClasses SortWholePlainBlock(const char* bytes) {
