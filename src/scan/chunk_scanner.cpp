@@ -212,7 +212,7 @@ __attribute__((flatten)) void TakeLinesPlain(ScanPath path, const char* data, st
   TakeLines<PlainBits>(path, data, size, classes, blocks, outcome);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 // Everything the lines call, inlined here, is built for BMI2.
 __attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(
     ScanPath path, const char* data, std::size_t size, ByteClasses* classes, std::size_t blocks,
@@ -228,7 +228,7 @@ void ChunkScanner::Scan(std::string_view chunk, ChunkOutcome& outcome) {
   const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
   if (classes_.size() < blocks + 1) classes_.resize(blocks + 1);
   classes_[blocks] = ByteClasses{0, 0, 0, 0};
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
   if (path_ == ScanPath::Avx2) {
     return TakeLinesBmi2(path_, chunk.data(), size, classes_.data(), blocks, outcome);
   }

@@ -8,7 +8,7 @@
 
 #include "scan/line_state_machine.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -68,7 +68,8 @@ struct PlainBits {
   }
 };
 
-#if defined(__x86_64__) || defined(__i386__)
+// 64-bit x86 only: the 64-bit gathering is not there on 32-bit x86.
+#if defined(__x86_64__)
 struct Bmi2Bits {
   __attribute__((target("bmi2,popcnt"))) static void Compress(MarkBits& marks, std::uint64_t kept,
                                                               std::uint64_t dropped) {
