@@ -48,21 +48,28 @@ constexpr std::string_view kUsers[] = {"JOHN SMITH",     "MARY LOU",       "ZEKE
                                        "THE WANDERER",   "SILICON SALLY",  "BAUD RATE BOB"};
 
 // The names in report order, as the scan hands them over (with the space
-// that ends a name before "hung up").
-std::vector<std::string> ReportedNames(std::size_t count) {
-  std::vector<std::string> names;
+// that ends a name before "hung up"), viewed in a pool of the 24 names.
+std::vector<std::string_view> ReportedNames(const std::vector<std::string>& pool,
+                                            std::size_t count) {
+  std::vector<std::string_view> names;
   names.reserve(count);
   std::uint64_t state = 0x9E3779B97F4A7C15;
   for (std::size_t k = 0; k < count; ++k) {
     state ^= state << 13;
     state ^= state >> 7;
     state ^= state << 17;
-    const std::size_t user = state % std::size(kUsers);
-    std::string name(kUsers[user]);
-    name += (state >> 32) % 2 == 0 ? " " : "  ";
-    names.push_back(std::move(name));
+    names.push_back(pool[state % pool.size()]);
   }
   return names;
+}
+
+std::vector<std::string> NamePool() {
+  std::vector<std::string> pool;
+  for (const std::string_view user : kUsers) {
+    pool.push_back(std::string(user) + " ");
+    pool.push_back(std::string(user) + "  ");
+  }
+  return pool;
 }
 
 // The panel's report line, as the scan writes it.
@@ -77,7 +84,7 @@ void ReportLine(lc::Console& console, std::string_view user) {
 enum class Part { Tally, Panel, Report };
 
 // The best nanoseconds a report over the rounds.
-double NanosecondsPerReport(const std::vector<std::string>& names, Part part, bool attached) {
+double NanosecondsPerReport(const std::vector<std::string_view>& names, Part part, bool attached) {
   double best = 1e30;
   for (int round = 0; round < kRounds; ++round) {
     lc::SoundLog sounds;
@@ -130,7 +137,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: report_bench [REPORTS]\n");
     return 2;
   }
-  const std::vector<std::string> names = ReportedNames(reports);
+  const std::vector<std::string> pool = NamePool();
+  const std::vector<std::string_view> names = ReportedNames(pool, reports);
   Print("tally alone:", NanosecondsPerReport(names, Part::Tally, false));
   Print("panel alone, headless:", NanosecondsPerReport(names, Part::Panel, false));
   Print("report, headless:", NanosecondsPerReport(names, Part::Report, false));
