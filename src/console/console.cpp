@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 
@@ -25,37 +26,57 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-// How many of the first `limit` bytes of `text` come before its first
-// control byte. Eight bytes are passed at a time while none of them is below
-// 14 (the highest control byte is 13), as is the case for nearly all text.
-std::size_t PlainPrefix(const char* text, std::size_t limit) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// True when one of the eight bytes of `word` is below 14, which every
+// control byte is (the highest is 13): only such a byte wraps in the
+// subtraction, and a byte of 0x80 or above is masked by ~word.
+bool MayHoldControl(std::uint64_t word) {
   constexpr std::uint64_t kHighs = 0x8080808080808080;
-  std::size_t count = 0;
-  for (; count + 8 <= limit; count += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text + count, sizeof word);
-    // Nonzero exactly when a byte is below 14: only such a byte wraps in the
-    // subtraction, and a byte of 0x80 or above is masked by ~word.
-    if (((word - kOnes * kCarriageReturn - kOnes) & ~word & kHighs) != 0) break;
-  }
-  while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
-  return count;
+  return ((word - kOnes * kCarriageReturn - kOnes) & ~word & kHighs) != 0;
+}
+
+// The four cells of the characters in the low four bytes of `characters`,
+// each with `attributes` (the attribute in every odd byte), as they lie in
+// memory on a little-endian machine.
+std::uint64_t FourCells(std::uint64_t characters, std::uint64_t attributes) {
+  std::uint64_t spread = characters & 0xFFFFFFFF;
+  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFF;
+  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FF;
+  return spread | attributes;
 }
 
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew.
+// there), and moves the cursor past them. Returns how many it drew. Eight
+// bytes are tested and stored at a time while none of them can be a control
+// byte, as is the case for nearly all text.
 std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
       cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
   const std::size_t limit = std::min(text.size(), room);
-  const std::size_t count = PlainPrefix(text.data(), limit);
-  if (count == 0) return 0;
-  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + count - 1));
-  for (std::size_t k = 0; k < count; ++k) {
-    cell[k] = Cell{static_cast<std::uint8_t>(text[k]), attribute};
+  if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
+  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
+  std::size_t count = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t attributes = kOnes * 0x100 * attribute & 0xFF00FF00FF00FF00;
+    // The last word may overlap the one before; its cells are stored twice,
+    // alike.
+    while (limit >= 8 && count < limit) {
+      const std::size_t at = std::min(count, limit - 8);
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (MayHoldControl(word)) break;
+      const std::uint64_t low = FourCells(word, attributes);
+      const std::uint64_t high = FourCells(word >> 32, attributes);
+      std::memcpy(static_cast<void*>(cell + at), &low, sizeof low);
+      std::memcpy(static_cast<void*>(cell + at + 4), &high, sizeof high);
+      count = at + 8;
+    }
+  }
+  for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
+    cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
   }
   cursor.column = static_cast<std::uint8_t>(cursor.column + count);
   dirtyRows |= RowBit(cursor.row);

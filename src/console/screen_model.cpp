@@ -42,23 +42,11 @@ bool ScreenModel::Rotated(int column, int row) const {
 }
 
 int ScreenModel::StoredRow(int column, int row) const {
-  if (!Rotated(column, row)) return row;
-  // row - top and shift_ are both below the height: one subtraction wraps.
-  const int rotated = row - area_.top + shift_;
-  const int height = Height(area_);
-  return area_.top + (rotated >= height ? rotated - height : rotated);
+  return Rotated(column, row) ? RotatedRow(row) : row;
 }
 
 Cell ScreenModel::At(int column, int row) const {
   return cells_[CellIndex(column, StoredRow(column, row))];
-}
-
-Cell* ScreenModel::Run(int column, int row, int right) {
-  // A run that reaches both into the area and out of it has no one stored row.
-  const bool inside = column >= area_.left && right <= area_.right;
-  const bool outside = right < area_.left || column > area_.right;
-  if (shift_ != 0 && row >= area_.top && row <= area_.bottom && !inside && !outside) Settle();
-  return &cells_[CellIndex(column, StoredRow(column, row))];
 }
 
 void ScreenModel::Fill(ScreenRect rect, Cell cell) {

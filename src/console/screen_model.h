@@ -22,8 +22,19 @@ class ScreenModel {
   // Cell (column, row), both 1-based.
   Cell At(int column, int row) const;
   // The cells `column` to `right` of `row`, stored one after another, to be
-  // written.
-  Cell* Run(int column, int row, int right);
+  // written. Inline: the console asks for a run at every write.
+  Cell* Run(int column, int row, int right) {
+    // Only a run of a row of the area that reaches both into the area's
+    // columns and out of them has no one stored row.
+    if (shift_ == 0 || row < area_.top || row > area_.bottom) {
+      return &cells_[CellIndex(column, row)];
+    }
+    if (column >= area_.left && right <= area_.right) {
+      return &cells_[CellIndex(column, RotatedRow(row))];
+    }
+    if (right >= area_.left && column <= area_.right) Settle();
+    return &cells_[CellIndex(column, row)];
+  }
   // Gives every cell of `rect` the value `cell`.
   void Fill(ScreenRect rect, Cell cell);
   // Moves the rows of `rect` up by one: its top row's content is lost and
@@ -38,6 +49,13 @@ class ScreenModel {
  private:
   bool Rotated(int column, int row) const;
   int StoredRow(int column, int row) const;
+  // The stored row of `row` of the area, with the area rotated.
+  int RotatedRow(int row) const {
+    // row - top and shift_ are both below the height: one subtraction wraps.
+    const int rotated = row - area_.top + shift_;
+    const int height = area_.bottom - area_.top + 1;
+    return area_.top + (rotated >= height ? rotated - height : rotated);
+  }
   // Stores the scroll area's rows in order again.
   void Settle() const;
 
