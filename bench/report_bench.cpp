@@ -8,10 +8,10 @@
 // Prints nanoseconds a report and reports a second, the best of five rounds
 // of REPORTS (default 4,000,000) reports each:
 //  - the tally alone;
-//  - the panel alone and the whole report, headless;
-//  - the panel alone and the whole report, attached to a scripted terminal
-//    on the real clock (so at the display's pace, one send a frame), ticked
-//    once every 64 reports as the scan ticks once a buffer it reads.
+//  - headless, and attached to a scripted terminal on the real clock (so at
+//    the display's pace, one send a frame), ticked once every 64 reports as
+//    the scan ticks once a buffer it reads: the panel line alone, and the
+//    whole report (that line and the tally).
 // The names are the twelve callers of the scan benchmark and their second
 // spellings with a trailing space, 24 in all, in a random order: the tally
 // holds them all and most lookups meet names of the same length first.
@@ -103,8 +103,8 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Part par
     lc::HangupTally tally;
     const auto start = Steady::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
-      if (part != Part::Tally) ReportLine(console, names[k]);
-      if (part != Part::Panel) lc::RecordHangup(tally, names[k]);
+      if (part == Part::Panel || part == Part::Report) ReportLine(console, names[k]);
+      if (part == Part::Tally || part == Part::Report) lc::RecordHangup(tally, names[k]);
       if (k % kTickEvery == 0) console.Tick();
     }
     const double taken = std::chrono::duration<double, std::nano>(Steady::now() - start).count();
@@ -114,7 +114,8 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Part par
     for (const lc::TallyEntry& entry : tally.slots) {
       if (entry.name != lc::kEmptySlotName) counted += entry.count;
     }
-    if (part != Part::Panel && counted != static_cast<std::int64_t>(names.size())) {
+    const bool tallied = part == Part::Tally || part == Part::Report;
+    if (tallied && counted != static_cast<std::int64_t>(names.size())) {
       std::fprintf(stderr, "the tally counted %lld of %zu\n", static_cast<long long>(counted),
                    names.size());
       std::exit(1);
@@ -140,9 +141,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> pool = NamePool();
   const std::vector<std::string_view> names = ReportedNames(pool, reports);
   Print("tally alone:", NanosecondsPerReport(names, Part::Tally, false));
-  Print("panel alone, headless:", NanosecondsPerReport(names, Part::Panel, false));
-  Print("report, headless:", NanosecondsPerReport(names, Part::Report, false));
-  Print("panel alone, attached:", NanosecondsPerReport(names, Part::Panel, true));
-  Print("report, attached:", NanosecondsPerReport(names, Part::Report, true));
+  for (const bool attached : {false, true}) {
+    std::printf("%s:\n", attached ? "attached" : "headless");
+    Print("  panel:", NanosecondsPerReport(names, Part::Panel, attached));
+    Print("  report (panel and tally):", NanosecondsPerReport(names, Part::Report, attached));
+  }
   return 0;
 }

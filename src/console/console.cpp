@@ -1,9 +1,12 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
@@ -26,31 +29,11 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-
-// True when one of the eight bytes of `word` is below 14, which every
-// control byte is (the highest is 13): only such a byte wraps in the
-// subtraction, and a byte of 0x80 or above is masked by ~word.
-bool MayHoldControl(std::uint64_t word) {
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  return ((word - kOnes * kCarriageReturn - kOnes) & ~word & kHighs) != 0;
-}
-
-// The four cells of the characters in the low four bytes of `characters`,
-// each with `attributes` (the attribute in every odd byte), as they lie in
-// memory on a little-endian machine.
-std::uint64_t FourCells(std::uint64_t characters, std::uint64_t attributes) {
-  std::uint64_t spread = characters & 0xFFFFFFFF;
-  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFF;
-  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FF;
-  return spread | attributes;
-}
-
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew. Eight
-// bytes are tested and stored at a time while none of them can be a control
-// byte, as is the case for nearly all text.
+// there), and moves the cursor past them. Returns how many it drew. Where
+// the processor has SSE2, eight bytes are tested and stored at a time while
+// none of them is 13 or below, as every control byte is and nearly no text.
 std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
@@ -59,22 +42,22 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
   if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
   Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
   std::size_t count = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t attributes = kOnes * 0x100 * attribute & 0xFF00FF00FF00FF00;
-    // The last word may overlap the one before; its cells are stored twice,
-    // alike.
-    while (limit >= 8 && count < limit) {
-      const std::size_t at = std::min(count, limit - 8);
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + at, sizeof word);
-      if (MayHoldControl(word)) break;
-      const std::uint64_t low = FourCells(word, attributes);
-      const std::uint64_t high = FourCells(word >> 32, attributes);
-      std::memcpy(static_cast<void*>(cell + at), &low, sizeof low);
-      std::memcpy(static_cast<void*>(cell + at + 4), &high, sizeof high);
-      count = at + 8;
-    }
+#if defined(__SSE2__)
+  // Eight characters interleaved with the attribute are eight cells. The
+  // last eight may overlap those before; their cells are stored twice, alike.
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  while (limit >= 8 && count < limit) {
+    const std::size_t at = std::min(count, limit - 8);
+    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+    // A byte is at most 13 exactly when the smaller of it and 13 is itself.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(characters, highestControl), characters);
+    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + at),
+                     _mm_unpacklo_epi8(characters, attributes));
+    count = at + 8;
   }
+#endif
   for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
     cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "terminal/screen_cells.h"
 
@@ -38,8 +39,15 @@ class ScreenModel {
   // Gives every cell of `rect` the value `cell`.
   void Fill(ScreenRect rect, Cell cell);
   // Moves the rows of `rect` up by one: its top row's content is lost and
-  // its bottom row becomes `blank`.
-  void ScrollUp(ScreenRect rect, Cell blank);
+  // its bottom row becomes `blank`. Inline: the scan's panel scrolls at
+  // every report.
+  void ScrollUp(ScreenRect rect, Cell blank) {
+    if (rect != area_) Rearea(rect);
+    // The stored row of the top row, whose content is lost, becomes the
+    // bottom row: with the rows rotated by shift_ it is top + shift_.
+    FillCells(&cells_[CellIndex(rect.left, rect.top + shift_)], rect.right - rect.left + 1, blank);
+    shift_ = shift_ + 1 == rect.bottom - rect.top + 1 ? 0 : shift_ + 1;
+  }
   // Copies `pairs` (character, attribute) pairs onto the screen from row 1,
   // column 1 (at most the whole screen).
   void Copy(const std::uint8_t* block, std::size_t pairs);
@@ -58,6 +66,18 @@ class ScreenModel {
   }
   // Stores the scroll area's rows in order again.
   void Settle() const;
+  // Makes `rect` the scroll area, its rows in order.
+  void Rearea(ScreenRect rect);
+  // Gives `count` cells from `at` the value `cell`, four at a time where it
+  // can: a cell at a time costs a store each, and a panel scroll blanks a row.
+  static void FillCells(Cell* at, int count, Cell cell) {
+    std::uint16_t one = 0;
+    std::memcpy(&one, &cell, sizeof one);
+    const std::uint64_t four = std::uint64_t{0x0001000100010001} * one;
+    int k = 0;
+    for (; k + 4 <= count; k += 4) std::memcpy(static_cast<void*>(at + k), &four, sizeof four);
+    for (; k < count; ++k) at[k] = cell;
+  }
 
   // Settling reorders rows without changing what any read sees, so the
   // observers may do it.

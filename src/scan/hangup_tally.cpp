@@ -35,6 +35,20 @@ std::size_t LookupStart(std::string_view name) {
   return static_cast<std::size_t>(hash >> 58) % HangupTally::kLookupPlaces;
 }
 
+// Whether `name` is `other`'s name: names of up to sixteen bytes, as user
+// names mostly are, are compared as two words, which may overlap.
+bool SameName(const std::string& other, std::string_view name) {
+  const std::size_t size = name.size();
+  if (other.size() != size) return false;
+  if (size < 8 || size > 16) return std::memcmp(other.data(), name.data(), size) == 0;
+  std::uint64_t words[2][2];
+  std::memcpy(&words[0][0], other.data(), 8);
+  std::memcpy(&words[0][1], other.data() + size - 8, 8);
+  std::memcpy(&words[1][0], name.data(), 8);
+  std::memcpy(&words[1][1], name.data() + size - 8, 8);
+  return words[0][0] == words[1][0] && words[0][1] == words[1][1];
+}
+
 std::size_t NextPlace(std::size_t place) {
   return (place + 1) % HangupTally::kLookupPlaces;
 }
@@ -63,7 +77,7 @@ void RecordHangup(HangupTally& tally, std::string_view name) {
   std::size_t place = LookupStart(name);
   for (; tally.lookup[place] != 0; place = NextPlace(place)) {
     TallyEntry& entry = tally.slots[tally.lookup[place] - 1u];
-    if (entry.name == name) {
+    if (SameName(entry.name, name)) {
       CountOneMore(entry);
       return;
     }
