@@ -145,14 +145,20 @@ bool TextFile::Fill() {
 }
 
 std::size_t TextFile::ReadFromFile(std::uint8_t* into, std::size_t capacity) {
+  std::size_t got = 0;
+  if (const int error = ReadAndMark(into, capacity, got); error != 0) io_.Fail(error);
+  return got;
+}
+
+int TextFile::ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t& got) {
+  got = 0;
   if (endMarkRead_) {
     endOfFile_ = true;
     return 0;
   }
-  std::size_t got = 0;
   if (const int error = handle_->Read(into, capacity, got); error != 0) {
-    io_.Fail(error);
-    return 0;
+    got = 0;
+    return error;
   }
   // Nothing after an end mark is ever used, so the bytes end at it and the
   // lines are split at CR alone.
@@ -160,25 +166,15 @@ std::size_t TextFile::ReadFromFile(std::uint8_t* into, std::size_t capacity) {
     got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - into);
     endMarkRead_ = true;
   }
-  if (got == 0) {
-    endOfFile_ = true;
-    return 0;
-  }
-  if (refillHook_) refillHook_();
-  return got;
+  if (got == 0) endOfFile_ = true;
+  return 0;
 }
 
-std::size_t TextFile::ReadBytes(char* into, std::size_t capacity, const IoCheck& check) {
-  std::size_t got = 0;
-  if (!io_.Pending()) {
-    if (mode_ != Mode::Input) {
-      io_.Fail(ModeError(Mode::Input));
-    } else if (!endOfFile_) {
-      got = ReadFromFile(reinterpret_cast<std::uint8_t*>(into), std::min(capacity, kBufferSize));
-    }
-  }
-  io_.Conclude(check);
-  return got;
+int TextFile::ReadBytes(char* into, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  if (mode_ != Mode::Input) return ModeError(Mode::Input);
+  if (endOfFile_) return 0;
+  return ReadAndMark(reinterpret_cast<std::uint8_t*>(into), std::min(capacity, kBufferSize), got);
 }
 
 void TextFile::ReadInto(std::string& line) {

@@ -4,11 +4,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "io/io_check.h"
@@ -62,12 +60,16 @@ class TextFile {
     return ReadLineSlowly(check);
   }
   // The file's bytes as they come, for a reader that cuts the lines itself:
-  // one read of at most min(capacity, kBufferSize) bytes into `into`;
-  // returns their number, 0 at the end of the file. The byte 0x1A ends the
-  // file: neither it nor anything after it is given, and no read follows it.
-  // Not to be mixed with line reads of the same file. Failures as for
-  // ReadLine (0 is returned).
-  std::size_t ReadBytes(char* into, std::size_t capacity, const IoCheck& check);
+  // one read of at most min(capacity, kBufferSize) bytes into `into`, their
+  // number in `got` (0 at the end of the file). The byte 0x1A ends the file:
+  // neither it nor anything after it is given, and no read follows it. Not
+  // to be mixed with line reads of the same file.
+  // Unlike the other operations it records nothing in the IoState and
+  // concludes no check: it returns the error number (0 for none, with `got`
+  // 0 on a failure), so that a reader on another thread than the file's
+  // other users may call it, as long as no two calls on the file overlap and
+  // the file is neither opened nor closed meanwhile.
+  int ReadBytes(char* into, std::size_t capacity, std::size_t& got);
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.
     if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;
@@ -78,11 +80,6 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
-  // `hook` is called each time bytes are read from the file (into the input
-  // buffer or by ReadBytes; at most kBufferSize bytes a time), on the reading
-  // thread, before those bytes are used: a chance for long work to keep
-  // other things going. It stays set across opens.
-  void SetRefillHook(std::function<void()> hook) { refillHook_ = std::move(hook); }
 
  private:
   enum class Mode { Closed, Input, Output };
@@ -122,6 +119,8 @@ class TextFile {
   // One read of the file into `into`, cut at the end mark; 0 at the end of
   // the file or on a failure, which is recorded.
   std::size_t ReadFromFile(std::uint8_t* into, std::size_t capacity);
+  // The same, giving the failure's number instead of recording it.
+  int ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t& got);
   void ReadInto(std::string& line);
   void SkipLineFeed();
   bool AtEndOfInput();
@@ -132,7 +131,6 @@ class TextFile {
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
-  std::function<void()> refillHook_;
   Mode mode_ = Mode::Closed;
   std::vector<std::uint8_t> buffer_;
   // A line read across buffer fills is gathered here.

@@ -12,7 +12,7 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 }  // namespace
 
-LogChunkReader::LogChunkReader(TextFile& log, IoState& io) : log_(log), io_(io) {}
+LogChunkReader::LogChunkReader(TextFile& log) : log_(log) {}
 
 bool LogChunkReader::Next(LogChunk& chunk, std::size_t chunkBytes) {
   chunkBytes = std::max<std::size_t>(chunkBytes, 1);
@@ -36,9 +36,9 @@ void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
   std::size_t& size = chunk.size;
   while (size < limit) {
     const std::size_t wanted = std::min(limit - size, TextFile::kBufferSize);
-    std::size_t got = log_.ReadBytes(chunk.bytes.data() + size, wanted, Unguarded);
-    if (io_.Pending()) {
-      error_ = io_.Take();
+    std::size_t got = 0;
+    if (const int error = log_.ReadBytes(chunk.bytes.data() + size, wanted, got); error != 0) {
+      error_ = error;
       ended_ = true;
       return;
     }

@@ -31,14 +31,15 @@ struct LogChunk {
 
 class LogChunkReader {
  public:
-  LogChunkReader(TextFile& log, IoState& io);
+  explicit LogChunkReader(TextFile& log);
 
   // Fills `chunk` with the next chunk's bytes, reading at most `chunkBytes`
-  // (at least 1) fresh ones; false when the log has no more lines. Reads
-  // unguarded, and takes a failure out of the IoState so that it does not
-  // stop the reports of the lines read before it: after a failed read,
-  // Error() gives its number, the chunk holds the lines read before it, and
-  // there is no chunk after that.
+  // (at least 1) fresh ones; false when the log has no more lines. A failed
+  // read is kept here, not in the file's IoState, so that it neither stops
+  // the reports of the lines read before it nor touches state that another
+  // thread reads: after a failed read, Error() gives its number, the chunk
+  // holds the lines read before it, and there is no chunk after that. Calls
+  // may come from any thread, one at a time.
   bool Next(LogChunk& chunk, std::size_t chunkBytes);
   int Error() const { return error_; }
 
@@ -50,7 +51,6 @@ class LogChunkReader {
   void Cut(LogChunk& chunk);
 
   TextFile& log_;
-  IoState& io_;
   std::string carry_;
   bool skipping_ = false;  // the carried line is cut; its rest up to the CR is dropped
   bool ended_ = false;

@@ -80,11 +80,11 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
     ReportHangup(console, user);
     RecordHangup(state.tally, user);
   };
-  TextFile log(state.platform.files, state.io);
   // The console sends what the reports left unsent at the display's pace,
-  // the reports taking the time from its ticks, once a buffer, until the
+  // the reports taking the time from its ticks, once a chunk, until the
   // scan ends, also by a stop.
-  log.SetRefillHook([&console] { console.Tick(); });
+  const ChunkPipeline::Tick tick = [&console] { console.Tick(); };
+  TextFile log(state.platform.files, state.io);
   struct TicksEnd {
     Console& console;
     ~TicksEnd() { console.EndTicks(); }
@@ -96,8 +96,8 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
     if (TakeIoError(state.io) != 0) StopAtMissingLog(console, path);
 
     WriteProgressLines(console, index);
-    LogChunkReader reader(log, state.io);
-    pipeline.ScanLog(reader, scan, report);
+    LogChunkReader reader(log);
+    pipeline.ScanLog(reader, scan, report, tick);
     // A failed read ends the run once the lines read before it are told.
     if (reader.Error() != 0) {
       state.io.Fail(reader.Error());

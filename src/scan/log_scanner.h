@@ -25,9 +25,10 @@ struct ProgramState;
 // The lines are scanned a chunk at a time (ChunkScanner) and, once the logs
 // read reach the shape's threshold, on worker threads too (ChunkPipeline);
 // the screen, the tally and every file operation come out the same, in the
-// same order, whatever the shape. The logs are read, and the panel and
-// tally written, on the calling thread only. Every worker is joined before
-// this returns or a stop unwinds through it.
+// same order, whatever the shape. The logs are opened and closed, and the
+// panel and tally written, on the calling thread only; their chunks may be
+// read on the workers, one read at a time, in order. Every worker is joined
+// before this returns or a stop unwinds through it.
 void ScanLogs(ProgramState& state);
 // The same with a shape of the caller's.
 void ScanLogs(ProgramState& state, const ScanShape& shape);

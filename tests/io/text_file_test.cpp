@@ -121,23 +121,38 @@ TEST_P(TextFileReadTest, ViewsGiveTheLinesOfALongFile) {
   EXPECT_EQ(io.Take(), 0);
 }
 
-// The hook runs once for each refill of the buffer with bytes, in every file
-// opened afterwards, and not for the read that finds the end.
-TEST(TextFileTest, TheRefillHookRunsOncePerBufferRead) {
-  MemoryFileSystem files(1000);
-  files.Put("LOG", std::string(2499, 'x') + "\r");
-  files.Put("SHORT", "abc\r\n");
+// The raw reads give their failures back instead of recording them, so the
+// file's IoState stays clear for the thread that owns it; the end mark ends
+// the bytes, and a closed file is refused.
+TEST(TextFileTest, ByteReadsGiveTheirFailureBackAndLeaveTheIoStateAlone) {
+  MemoryFileSystem disk(4);
+  disk.Put("LOG", "abcdefgh\x1Aij");
+  disk.Put("BAD", "abcdefgh");
+  FaultyFileSystem files(disk);
+  files.Add({FaultOperation::Read, "BAD", 2, dos_error::kGeneralFailure});
   IoState io;
   TextFile file(files, io);
-  int refills = 0;
-  file.SetRefillHook([&refills] { ++refills; });
+  char bytes[16];
+  std::size_t got = 99;
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), dos_error::kFileNotOpen);
+  EXPECT_EQ(got, 0u);
+
   file.OpenRead("LOG", Tested);
-  EXPECT_EQ(ReadAll(file, io), Lines{Repeat('x', TextFile::kMaxLineLength)});
-  EXPECT_EQ(refills, 3);
-  file.OpenRead("SHORT", Tested);
-  EXPECT_EQ(ReadAll(file, io), Lines{"abc"});
-  EXPECT_EQ(refills, 4);
-  EXPECT_EQ(io.Take(), 0);
+  std::string read;
+  for (int error = 0; (error = file.ReadBytes(bytes, sizeof bytes, got)) == 0 && got != 0;) {
+    read.append(bytes, got);
+  }
+  EXPECT_EQ(read, "abcdefgh");
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0) << "no read follows the end mark";
+  EXPECT_EQ(got, 0u);
+
+  file.OpenRead("BAD", Tested);
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "abcd");
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), dos_error::kGeneralFailure);
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(io.Pending());
+  file.Close(Tested);
 }
 
 TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {

@@ -150,7 +150,7 @@ TEST(LogChunkReaderTest, StreamsAFiftyMegabyteLineThroughBoundedChunks) {
   IoState io;
   TextFile file(files, io);
   file.OpenRead("SYSOP.LOG", Unguarded);
-  LogChunkReader reader(file, io);
+  LogChunkReader reader(file);
   constexpr std::size_t kChunkBytes = 256 * 1024;
   LogChunk chunk;
   std::string lines;

@@ -72,7 +72,7 @@ inline ScanResult ChunkedScan(const std::vector<std::string>& logs, std::size_t 
   };
   for (std::size_t index = 0; index < logs.size(); ++index) {
     file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
-    LogChunkReader reader(file, io);
+    LogChunkReader reader(file);
     pipeline.ScanLog(reader, state, report);
     file.Close(Unguarded);
   }
