@@ -27,13 +27,10 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/title_screen.h"
-#include "fakes/scripted_speaker.h"
 #include "fakes/scripted_terminal.h"
-#include "io/io_state.h"
-#include "platform/system_clock.h"
 #include "scan/hangup_tally.h"
 #include "shared/hangup_tally.h"
+#include "support/panel_console.h"
 
 namespace {
 
@@ -87,19 +84,10 @@ enum class Part { Tally, Panel, Report };
 double NanosecondsPerReport(const std::vector<std::string_view>& names, Part part, bool attached) {
   double best = 1e30;
   for (int round = 0; round < kRounds; ++round) {
-    lc::SoundLog sounds;
     lc::ScriptedTerminal terminal;
     if (!attached) terminal.SetHeadless();
-    lc::ScriptedSpeaker speaker(sounds);
-    lc::SystemClock clock;
-    lc::IoState io;
-    lc::Console console(terminal, speaker, clock, io);
-    console.StartConsole();
-    console.ClearWindow();
-    console.SetWindow(lc::ProgressPanel.left, lc::ProgressPanel.top, lc::ProgressPanel.right,
-                      lc::ProgressPanel.bottom);
-    console.SetBackground(lc::kBlue);
-    console.ClearWindow();
+    bench::PanelConsole panel(terminal);
+    lc::Console& console = panel.console;
     lc::HangupTally tally;
     const auto start = Steady::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
