@@ -39,12 +39,10 @@
 
 #include "config/bbs_record_layout.h"
 #include "console/console.h"
-#include "fakes/scripted_speaker.h"
 #include "fakes/scripted_terminal.h"
-#include "io/io_state.h"
 #include "platform/posix_terminal.h"
 #include "platform/signal_state.h"
-#include "platform/system_clock.h"
+#include "support/panel_console.h"
 #include "terminal/terminal_renderer.h"
 
 namespace {
@@ -99,16 +97,8 @@ class CountingTerminal final : public lc::Terminal {
 
 // Writes the panel lines; returns the seconds taken.
 double WritePanelLines(lc::Terminal& terminal) {
-  lc::SoundLog sounds;
-  lc::ScriptedSpeaker speaker(sounds);
-  lc::SystemClock clock;
-  lc::IoState io;
-  lc::Console console(terminal, speaker, clock, io);
-  console.StartConsole();
-  console.ClearWindow();
-  console.SetWindow(4, 9, 77, 20);
-  console.SetBackground(1);
-  console.ClearWindow();
+  bench::PanelConsole panel(terminal);
+  lc::Console& console = panel.console;
   const char* names[] = {"JOHN DOE", "THE NIGHT OWL", "A. CALLER", "SYSOP'S FRIEND"};
   const auto start = Steady::now();
   for (int line = 0; line < kLines; ++line) {

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
 
@@ -25,37 +29,37 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-// How many of the first `limit` bytes of `text` come before its first
-// control byte. Eight bytes are passed at a time while none of them is below
-// 14 (the highest control byte is 13), as is the case for nearly all text.
-std::size_t PlainPrefix(const char* text, std::size_t limit) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  std::size_t count = 0;
-  for (; count + 8 <= limit; count += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text + count, sizeof word);
-    // Nonzero exactly when a byte is below 14: only such a byte wraps in the
-    // subtraction, and a byte of 0x80 or above is masked by ~word.
-    if (((word - kOnes * kCarriageReturn - kOnes) & ~word & kHighs) != 0) break;
-  }
-  while (count < limit && !IsControl(static_cast<std::uint8_t>(text[count]))) ++count;
-  return count;
-}
-
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew.
+// there), and moves the cursor past them. Returns how many it drew. Where
+// the processor has SSE2, eight bytes are tested and stored at a time while
+// none of them is 13 or below, as every control byte is and nearly no text.
 std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
       cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
   const std::size_t limit = std::min(text.size(), room);
-  const std::size_t count = PlainPrefix(text.data(), limit);
-  if (count == 0) return 0;
-  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + count - 1));
-  for (std::size_t k = 0; k < count; ++k) {
-    cell[k] = Cell{static_cast<std::uint8_t>(text[k]), attribute};
+  if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
+  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  // Eight characters interleaved with the attribute are eight cells. The
+  // last eight may overlap those before; their cells are stored twice, alike.
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  while (limit >= 8 && count < limit) {
+    const std::size_t at = std::min(count, limit - 8);
+    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+    // A byte is at most 13 exactly when the smaller of it and 13 is itself.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(characters, highestControl), characters);
+    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + at),
+                     _mm_unpacklo_epi8(characters, attributes));
+    count = at + 8;
+  }
+#endif
+  for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
+    cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
   }
   cursor.column = static_cast<std::uint8_t>(cursor.column + count);
   dirtyRows |= RowBit(cursor.row);

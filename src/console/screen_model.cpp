@@ -17,20 +17,9 @@ int Width(ScreenRect rect) {
   return rect.right - rect.left + 1;
 }
 
-static_assert(sizeof(Cell) == sizeof(std::uint16_t));
-
-// Gives `count` cells from `at` the value `cell`, four at a time where it
-// can: a cell at a time costs a store each, and a panel scroll blanks a row.
-void FillCells(Cell* at, int count, Cell cell) {
-  std::uint16_t one = 0;
-  std::memcpy(&one, &cell, sizeof one);
-  const std::uint64_t four = std::uint64_t{0x0001000100010001} * one;
-  int k = 0;
-  for (; k + 4 <= count; k += 4) std::memcpy(static_cast<void*>(at + k), &four, sizeof four);
-  for (; k < count; ++k) at[k] = cell;
-}
-
 }  // namespace
+
+static_assert(sizeof(Cell) == sizeof(std::uint16_t));
 
 ScreenModel::ScreenModel() {
   cells_.fill(Cell{' ', 0x07});
@@ -42,23 +31,11 @@ bool ScreenModel::Rotated(int column, int row) const {
 }
 
 int ScreenModel::StoredRow(int column, int row) const {
-  if (!Rotated(column, row)) return row;
-  // row - top and shift_ are both below the height: one subtraction wraps.
-  const int rotated = row - area_.top + shift_;
-  const int height = Height(area_);
-  return area_.top + (rotated >= height ? rotated - height : rotated);
+  return Rotated(column, row) ? RotatedRow(row) : row;
 }
 
 Cell ScreenModel::At(int column, int row) const {
   return cells_[CellIndex(column, StoredRow(column, row))];
-}
-
-Cell* ScreenModel::Run(int column, int row, int right) {
-  // A run that reaches both into the area and out of it has no one stored row.
-  const bool inside = column >= area_.left && right <= area_.right;
-  const bool outside = right < area_.left || column > area_.right;
-  if (shift_ != 0 && row >= area_.top && row <= area_.bottom && !inside && !outside) Settle();
-  return &cells_[CellIndex(column, StoredRow(column, row))];
 }
 
 void ScreenModel::Fill(ScreenRect rect, Cell cell) {
@@ -73,14 +50,9 @@ void ScreenModel::Fill(ScreenRect rect, Cell cell) {
   }
 }
 
-void ScreenModel::ScrollUp(ScreenRect rect, Cell blank) {
-  if (rect != area_) {
-    Settle();
-    area_ = rect;
-  }
-  // The stored row of the top row, whose content is lost, becomes the bottom row.
-  FillCells(&cells_[CellIndex(rect.left, StoredRow(rect.left, rect.top))], Width(rect), blank);
-  shift_ = shift_ + 1 == Height(rect) ? 0 : shift_ + 1;
+void ScreenModel::Rearea(ScreenRect rect) {
+  Settle();
+  area_ = rect;
 }
 
 void ScreenModel::Copy(const std::uint8_t* block, std::size_t pairs) {

@@ -172,6 +172,65 @@ TEST_F(Writing, EveryPlaceInALongTextIsTestedForAControlByte) {
   }
 }
 
+// Plain text is stored several cells at a time up to the column before the
+// window's right one; the cell in the right column wraps the cursor. Every
+// length around that edge, in the progress panel with its rows rotated by
+// scrolls and on the whole screen, puts each cell in its place with the
+// attribute, the cells beside the text left as they were.
+TEST_F(Writing, PlainTextLandsCellByCellUpToAndAcrossTheRightColumn) {
+  struct Place {
+    ScreenRect window;
+    std::uint8_t background;
+    std::uint8_t row;  // of the screen, above the window's bottom row
+  };
+  for (const Place place : {Place{{4, 9, 77, 20}, 1, 12}, Place{{1, 1, 80, 25}, 0, 7}}) {
+    const ScreenRect window = place.window;
+    for (int length = 1; length <= 20; ++length) {
+      for (int end = window.right - 10; end <= window.right + 3; ++end) {
+        const int start = end - length + 1;  // where the text would end without wrapping
+        if (start < window.left || start > window.right) continue;
+        console.SetWindow(window.left, window.top, window.right, window.bottom);
+        console.SetBackground(place.background);
+        console.ClearWindow();
+        for (int scroll = 0; scroll < 5; ++scroll) console.WriteLine();
+        const std::uint8_t foreground = static_cast<std::uint8_t>(9 + length % 7);
+        console.SetForeground(foreground);
+        console.MoveCursor(static_cast<std::uint8_t>(start - window.left + 1),
+                           static_cast<std::uint8_t>(place.row - window.top + 1));
+        std::string text;
+        for (int k = 0; k < length; ++k) text += static_cast<char>(k == 3 ? 0xB0 : 'A' + k);
+        if (length > 11) text[11] = '\xFF';
+        console.WriteText(text);
+        const std::uint8_t attribute =
+            static_cast<std::uint8_t>(place.background << 4 | foreground);
+        const std::string where = std::to_string(length) + " from " + std::to_string(start);
+        int column = start;
+        int row = place.row;
+        for (const char character : text) {
+          ASSERT_EQ(console.At(column, row),
+                    (Cell{static_cast<std::uint8_t>(character), attribute}))
+              << where << " at " << column << "," << row;
+          if (++column > window.right) {
+            column = window.left;
+            ++row;
+          }
+        }
+        EXPECT_EQ(console.Cursor(), (CursorPosition{static_cast<std::uint8_t>(column),
+                                                    static_cast<std::uint8_t>(row)}))
+            << where;
+        const Cell blank{' ', static_cast<std::uint8_t>(place.background << 4 | 7)};
+        EXPECT_EQ(console.At(column, row), blank) << where;
+        if (start > window.left) {
+          EXPECT_EQ(console.At(start - 1, place.row), blank) << where;
+        }
+        EXPECT_EQ(console.At(window.right, place.row - 1), blank) << where;
+        EXPECT_EQ(console.At(window.left, place.row + 2), blank) << where;
+        console.SetForeground(7);
+      }
+    }
+  }
+}
+
 TEST_F(Writing, WritingPastTheRightColumnWrapsAtOnce) {
   console.WriteText(std::string(80, 'x'));
   EXPECT_EQ(console.Cursor(), (CursorPosition{1, 2}));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,118 @@ TEST(RecordHangupTest, CountsPast32767) {
   HangupTally tally;
   for (int i = 0; i < 40000; ++i) RecordHangup(tally, "A");
   EXPECT_EQ(tally.slots[0].count, 40000);
+}
+
+// The tally as the plain rule keeps it: the last equal slot counts one
+// more, else the next free slot takes the name, else it is dropped.
+struct PlainTally {
+  void Record(std::string name) {
+    if (name.size() > 255) name.resize(255);
+    for (std::size_t slot = names.size(); slot-- > 0;) {
+      if (names[slot] == name) {
+        if (counts[slot] < std::numeric_limits<std::int32_t>::max()) ++counts[slot];
+        return;
+      }
+    }
+    if (used >= HangupTally::kSlots) return;
+    names[static_cast<std::size_t>(used)] = name;
+    counts[static_cast<std::size_t>(used)] = 1;
+    ++used;
+  }
+  std::vector<std::string> names = std::vector<std::string>(HangupTally::kSlots, " ");
+  std::vector<std::int32_t> counts = std::vector<std::int32_t>(HangupTally::kSlots, 0);
+  int used = 0;
+};
+
+void ExpectSameTally(const HangupTally& tally, const PlainTally& plain, const std::string& last) {
+  ASSERT_EQ(tally.nameCount, plain.used) << "after " << last;
+  for (std::size_t slot = 0; slot < plain.names.size(); ++slot) {
+    ASSERT_EQ(tally.slots[slot].name, plain.names[slot]) << "slot " << slot << " after " << last;
+    if (static_cast<int>(slot) < plain.used) {
+      ASSERT_EQ(tally.slots[slot].count, plain.counts[slot])
+          << "slot " << slot << " after " << last;
+    }
+  }
+}
+
+// Names that share their length and their first and last eight bytes,
+// differing only inside, or in one byte anywhere, or only past the 255
+// characters kept: each is counted in its own slot, or in the same one when
+// the kept characters are equal.
+TEST(RecordHangupTest, NamesAlikeButForOneByteAreCountedApart) {
+  std::vector<std::string> names;
+  for (char inner = 'A'; inner < 'A' + 10; ++inner)
+    names.push_back("FIRST 8 " + std::string(1, inner) + " LAST 8.");
+  const std::string base = "SYSOP'S FRIEND";  // 14 bytes: two words that overlap
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    std::string name = base;
+    name[at] = '#';
+    names.push_back(name);
+  }
+  names.push_back(std::string(255, 'L') + "A");
+  names.push_back(std::string(255, 'L') + "B");  // the same name once cut
+  names.push_back("");
+  names.push_back("ABCDEFG");  // short names, compared byte by byte
+  names.push_back("ABCDEFH");
+  names.push_back(" ");
+  names.push_back("  ");
+  HangupTally tally;
+  PlainTally plain;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : names) {
+      RecordHangup(tally, name);
+      plain.Record(name);
+      ExpectSameTally(tally, plain, name);
+    }
+  }
+  EXPECT_EQ(tally.nameCount, 25);  // the names from the 26th on are dropped
+}
+
+// Random names from a few letters and lengths, many alike, in runs and
+// mixed, from an empty tally to a full one and past it.
+TEST(RecordHangupTest, RandomNamesAreCountedAsThePlainRuleCountsThem) {
+  std::mt19937 random(20261222);
+  for (int trial = 0; trial < 40; ++trial) {
+    HangupTally tally;
+    PlainTally plain;
+    for (int step = 0; step < 400; ++step) {
+      const std::size_t length = random() % 20;
+      std::string name(length, 'A');
+      for (char& letter : name) letter = "AB "[random() % 3];
+      const int repeats = 1 + static_cast<int>(random() % 3);
+      for (int k = 0; k < repeats; ++k) {
+        RecordHangup(tally, name);
+        plain.Record(name);
+      }
+      ExpectSameTally(tally, plain, name);
+    }
+  }
+}
+
+// A full tally reset again and again takes 25 new names each time, and a
+// name counted before counts anew from the first slot.
+TEST(ResetTallyTest, NamesCountedBeforeAreCountedAnewFromTheFirstSlot) {
+  ScanHarness harness;
+  harness.state.console.StartConsole();
+  const HangupTally& tally = harness.state.tally;
+  for (int round = 1; round <= 4; ++round) {
+    ResetTally(harness.state);
+    for (const std::string& name : Names(25)) {
+      RecordHangup(harness.state.tally, std::to_string(round) + name);
+    }
+    ASSERT_EQ(tally.nameCount, 25);
+    EXPECT_EQ(tally.slots[24].name, std::to_string(round) + "USER 25");
+  }
+  ResetTally(harness.state);
+  RecordHangup(harness.state.tally, "4USER 7");
+  RecordHangup(harness.state.tally, "USER 26");
+  RecordHangup(harness.state.tally, "4USER 7");
+  EXPECT_EQ(tally.nameCount, 2);
+  EXPECT_EQ(tally.slots[0].name, "4USER 7");
+  EXPECT_EQ(tally.slots[0].count, 2);
+  EXPECT_EQ(tally.slots[1].name, "USER 26");
+  EXPECT_EQ(tally.slots[1].count, 1);
+  EXPECT_EQ(tally.slots[2].name, " ");
 }
 
 TEST(ResetTallyTest, EmptiesEverySlotAndClearsTheScreenToGreyOnBlack) {
