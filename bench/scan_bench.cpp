@@ -10,8 +10,9 @@
 // instruction-set path the processor has, alone and with workers. Given the
 // program's path, it runs the whole program on a scratch BBS over the same
 // logs, for 1, 2 and 4 processors as far as the machine has them (each run
-// bound to its processors, as `taskset` does, from processor K on, 0 unless
-// --first-cpu says otherwise, for a machine shared with other work): headless, and on an 80x25
+// bound to its processors, as `taskset` does, from the K-th processor it may
+// run on (counted from 0; 0 unless --first-cpu says otherwise), for a machine
+// shared with other work): headless, and on an 80x25
 // pseudo-terminal that is drained as an emulator does; and `wc -l` and `cat`
 // over the same files, bound the same way. It prints the times, the ratios
 // with their goals, the program's write calls and its peak resident memory.
@@ -297,17 +298,28 @@ struct ChildRun {
 
 enum class Screen { None, PseudoTerminal };
 
-// The processors a child runs on: `count` of them from `first` on.
+// The processors a child runs on: `count` of those this process may run on
+// (fewer than the machine's under an outer `taskset`), from the `first`-th of
+// them on, counted from 0.
 struct Cpus {
   int first;
   int count;
 };
 
+// In the child, before it runs the program: no allocation after the fork.
 void BindTo(const Cpus& cpus) {
+  cpu_set_t allowed;
   cpu_set_t set;
+  CPU_ZERO(&allowed);
   CPU_ZERO(&set);
-  for (int cpu = cpus.first; cpu < cpus.first + cpus.count; ++cpu) CPU_SET(cpu, &set);
-  if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(125);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) _exit(125);
+  int index = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    if (index >= cpus.first && index < cpus.first + cpus.count) CPU_SET(cpu, &set);
+    ++index;
+  }
+  if (CPU_COUNT(&set) != cpus.count || sched_setaffinity(0, sizeof set, &set) != 0) _exit(125);
 }
 
 // The write calls of an exited child that is not reaped yet.
