@@ -177,8 +177,14 @@ __attribute__((target("avx2,bmi2"))) std::uint64_t Avx2Equal(__m256i low, __m256
 __attribute__((target("avx2,bmi2"))) ByteClasses SortAvx2Block(const char* bytes) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-  return {Avx2Equal(low, high, kCarriageReturn), Avx2Equal(low, high, kHyphen),
-          Avx2Equal(low, high, kCaret) | Avx2Equal(low, high, kControlC), 0};
+  // The two code characters are joined before their bits are gathered: the
+  // gathering, not the comparison, is what the sort waits on.
+  const __m256i carets = _mm256_set1_epi8(kCaret);
+  const __m256i controlCs = _mm256_set1_epi8(kControlC);
+  const std::uint64_t codes = Avx2Bits(
+      _mm256_or_si256(_mm256_cmpeq_epi8(low, carets), _mm256_cmpeq_epi8(low, controlCs)),
+      _mm256_or_si256(_mm256_cmpeq_epi8(high, carets), _mm256_cmpeq_epi8(high, controlCs)));
+  return {Avx2Equal(low, high, kCarriageReturn), Avx2Equal(low, high, kHyphen), codes, 0};
 }
 
 __attribute__((target("sse2"))) MarkClasses SortSse2Marks(const char* bytes) {
