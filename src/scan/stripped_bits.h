@@ -108,6 +108,13 @@ inline void CopyFew(char* out, const char* from, std::size_t count) {
   }
 }
 
+// The two bytes at `bytes` as one number, for one comparison of both.
+inline std::uint16_t BytePair(const char* bytes) {
+  std::uint16_t pair;
+  std::memcpy(&pair, bytes, 2);
+  return pair;
+}
+
 // The stripped text of a line, with `cutWidth` characters taken out from
 // stripped place `cutAt` on (the user line's "#" cut; none when 0).
 template <class Bits>
@@ -157,6 +164,16 @@ struct StrippedText {
   // characters with no cut in it, read where they stand in the line.
   LineTest PrefixTestUncut(std::size_t length) const {
     if (length < 5) return LineTest::None;
+    // Most lines hold no code among their first six characters: those are
+    // then read as two pairs of bytes where they stand, fewer branches to
+    // guess wrong.
+    const auto first = static_cast<std::size_t>(std::countr_zero(kept));
+    if (length >= kTestedPrefix &&
+        ((kept >> first) & LowBits(kTestedPrefix)) == LowBits(kTestedPrefix)) {
+      const char* fourth = line + first + 3;
+      if (BytePair(fourth) == BytePair("on")) return LineTest::Logon;
+      return BytePair(fourth + 1) == BytePair("ff") ? LineTest::Logoff : LineTest::None;
+    }
     const std::size_t fourth = PlaceOf(3);
     std::uint64_t after = kept & ~LowBits(fourth + 1);
     const auto fifth = static_cast<std::size_t>(std::countr_zero(after));

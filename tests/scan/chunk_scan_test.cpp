@@ -200,6 +200,19 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
       std::string(60, 'x') + "^3xxon",  // 65 bytes
       "^3Logon node 1^5 [12:34 PM  Wed Mar 16, 2022]^4 (28800 baud/Reliable)^1",
       "^3Logoff node 1 ^5[12:34 PM  Wed Mar 16, 2022]^1",
+      // The tested characters with and without a code among the first six.
+      "Logon",
+      "Logoff",
+      "Logof",
+      "xxxoff",
+      "Log^1on",
+      "Logo^1n",
+      "Logof^1f",
+      "^1Lo^2goff",
+      "^1^2Logoff^3",
+      "^1xxxxf^2f",
+      "^1xxxon" + std::string(60, 'x'),
+      "^1xxxxff" + std::string(60, 'x'),
       "1 -- JOHN " + std::string(50, 'y') + "#123 on Node 1",  // "#" past byte 64
       "^1^2^3^4^5^6^7^8^9^01 -- JOHN SMITH #12 on Node 1",     // "#" near byte 64, cut back
       "^1^2^3^4^5^6^7^8^9^0^1^2^3^4^5^6^7^8^9^0-- ANN #1",
