@@ -48,8 +48,12 @@ template <class Bits>
 void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& effect) {
   if (length == kHangupLine.size() || length == kNewUserLine.size()) {
     std::array<char, kLongestWholeLine> chars;
-    text.Copy(0, length, chars.data());
-    const std::string_view whole(chars.data(), length);
+    const char* at = text.InPlace(length);
+    if (at == nullptr) {
+      text.Copy(0, length, chars.data());
+      at = chars.data();
+    }
+    const std::string_view whole(at, length);
     effect.newUserLine = whole == kNewUserLine;
     effect.test = PrefixTest(whole);
     if (effect.test == LineTest::None && whole == kHangupLine) effect.test = LineTest::Hangup;

@@ -147,6 +147,15 @@ struct StrippedText {
     }
   }
 
+  // The line's bytes from the first kept one on when they are the first
+  // `count` characters of the text, with no code or cut among them, so
+  // that they are read where they stand; else null.
+  const char* InPlace(std::size_t count) const {
+    if (cutWidth != 0 || kept == 0) return nullptr;
+    const auto first = static_cast<std::size_t>(std::countr_zero(kept));
+    return ((kept >> first) & LowBits(count)) == LowBits(count) ? line + first : nullptr;
+  }
+
   // Puts `count` (at most 32) characters from place `from` of the text after
   // the cut at `out`; the caller knows they are there.
   void Copy(std::size_t from, std::size_t count, char* out) const {

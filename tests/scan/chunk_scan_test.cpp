@@ -213,6 +213,10 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
       "^1xxxxf^2f",
       "^1xxxon" + std::string(60, 'x'),
       "^1xxxxff" + std::string(60, 'x'),
+      // User lines whose text before the last " --" is 13 or 16 characters.
+      "-- onDEFGHIJ -- x",
+      "-- on^1DEFGHIJ -- x",
+      "^1-- onDEFGHIJKLM -- x",
       "1 -- JOHN " + std::string(50, 'y') + "#123 on Node 1",  // "#" past byte 64
       "^1^2^3^4^5^6^7^8^9^01 -- JOHN SMITH #12 on Node 1",     // "#" near byte 64, cut back
       "^1^2^3^4^5^6^7^8^9^0^1^2^3^4^5^6^7^8^9^0-- ANN #1",
