@@ -7,18 +7,6 @@
 
 namespace lc {
 
-namespace {
-
-int Height(ScreenRect rect) {
-  return rect.bottom - rect.top + 1;
-}
-
-int Width(ScreenRect rect) {
-  return rect.right - rect.left + 1;
-}
-
-}  // namespace
-
 static_assert(sizeof(Cell) == sizeof(std::uint16_t));
 
 ScreenModel::ScreenModel() {
@@ -46,7 +34,7 @@ void ScreenModel::Fill(ScreenRect rect, Cell cell) {
     Settle();
   }
   for (int row = rect.top; row <= rect.bottom; ++row) {
-    FillCells(&cells_[CellIndex(rect.left, row)], Width(rect), cell);
+    FillCells(&cells_[CellIndex(rect.left, row)], rect.Width(), cell);
   }
 }
 
@@ -68,8 +56,8 @@ const ScreenCells& ScreenModel::Cells() const {
 
 void ScreenModel::Settle() const {
   if (shift_ == 0) return;
-  const int height = Height(area_);
-  const int width = Width(area_);
+  const int height = area_.Height();
+  const int width = area_.Width();
   std::array<Cell, kScreenColumns * kScreenRows> ordered;
   for (int k = 0; k < height; ++k) {
     const int stored = area_.top + (k + shift_) % height;

@@ -45,8 +45,8 @@ class ScreenModel {
     if (rect != area_) Rearea(rect);
     // The stored row of the top row, whose content is lost, becomes the
     // bottom row: with the rows rotated by shift_ it is top + shift_.
-    FillCells(&cells_[CellIndex(rect.left, rect.top + shift_)], rect.right - rect.left + 1, blank);
-    shift_ = shift_ + 1 == rect.bottom - rect.top + 1 ? 0 : shift_ + 1;
+    FillCells(&cells_[CellIndex(rect.left, rect.top + shift_)], rect.Width(), blank);
+    shift_ = shift_ + 1 == rect.Height() ? 0 : shift_ + 1;
   }
   // Copies `pairs` (character, attribute) pairs onto the screen from row 1,
   // column 1 (at most the whole screen).
@@ -61,8 +61,7 @@ class ScreenModel {
   int RotatedRow(int row) const {
     // row - top and shift_ are both below the height: one subtraction wraps.
     const int rotated = row - area_.top + shift_;
-    const int height = area_.bottom - area_.top + 1;
-    return area_.top + (rotated >= height ? rotated - height : rotated);
+    return area_.top + (rotated >= area_.Height() ? rotated - area_.Height() : rotated);
   }
   // Stores the scroll area's rows in order again.
   void Settle() const;

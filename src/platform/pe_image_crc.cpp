@@ -25,9 +25,7 @@ constexpr std::uint16_t kRelocationDir64 = 10;
 
 // Little-endian fields, bounds-checked by the caller.
 std::uint64_t Field(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
-  std::uint64_t value = 0;
-  for (std::size_t i = width; i-- > 0;) value = (value << 8) | bytes[at + i];
-  return value;
+  return LittleEndianValue(bytes.data() + at, width);
 }
 
 bool Fits(std::span<const std::uint8_t> bytes, std::uint64_t at, std::uint64_t size) {

@@ -20,9 +20,7 @@ std::uint32_t RebasedCrc(const std::uint8_t* bytes, const std::vector<ByteRange>
       // image), is hashed as it lies.
       if ((width != 4 && width != 8) || value->start < at) continue;
       crc = UpdateCrc32(crc, bytes + at, static_cast<std::size_t>(value->start - at));
-      std::uint64_t moved = 0;
-      for (std::size_t i = width; i-- > 0;) moved = (moved << 8) | bytes[value->start + i];
-      moved -= base;
+      const std::uint64_t moved = LittleEndianValue(bytes + value->start, width) - base;
       std::uint8_t rebased[8];
       for (std::size_t i = 0; i < width; ++i) {
         rebased[i] = static_cast<std::uint8_t>(moved >> (8 * i));

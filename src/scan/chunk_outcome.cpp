@@ -23,29 +23,6 @@ void ChunkOutcome::BeginUnknown() {
   userLength_ = 0;
 }
 
-void ChunkOutcome::Apply(const LineEffect& effect) {
-  if (effect.userLine) {
-    userKnown_ = true;
-    userLength_ = effect.nameLength;
-    user_ = effect.name;
-    newUser_ = Flag::Clear;
-  }
-  if (effect.newUserLine) NewUser();
-  switch (effect.test) {
-    case LineTest::None:
-      break;
-    case LineTest::Logon:
-      Logon();
-      break;
-    case LineTest::Logoff:
-      Logoff();
-      break;
-    case LineTest::Hangup:
-      HungUp();
-      break;
-  }
-}
-
 void ChunkOutcome::KeepHangup() {
   if (online_ == Flag::Clear || newUser_ == Flag::Set) return;
   const Hangup hangup{1,

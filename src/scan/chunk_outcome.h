@@ -26,14 +26,30 @@ class ChunkOutcome {
   // Starts over for a chunk whose starting state is not known yet.
   void BeginUnknown();
 
-  void Apply(const LineEffect& effect);
-  void Logon() { online_ = Flag::Set; }
-  void Logoff() {
-    online_ = Flag::Clear;
-    newUser_ = Flag::Clear;
+  // Inline: the chunk scanner applies every line that matters through it.
+  void Apply(const LineEffect& effect) {
+    if (effect.userLine) {
+      userKnown_ = true;
+      userLength_ = effect.nameLength;
+      user_ = effect.name;
+      newUser_ = Flag::Clear;
+    }
+    if (effect.newUserLine) newUser_ = Flag::Set;
+    switch (effect.test) {
+      case LineTest::None:
+        break;
+      case LineTest::Logon:
+        online_ = Flag::Set;
+        break;
+      case LineTest::Logoff:
+        online_ = Flag::Clear;
+        newUser_ = Flag::Clear;
+        break;
+      case LineTest::Hangup:
+        KeepHangup();
+        break;
+    }
   }
-  void NewUser() { newUser_ = Flag::Set; }
-  void HungUp() { KeepHangup(); }
 
   // Brings `state` (the one the chunk began in) past the chunk, calling
   // report(name) for every hang-up that counts, in log order, with the name

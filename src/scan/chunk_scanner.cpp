@@ -71,25 +71,8 @@ void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& e
 template <class Bits>
 void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome& outcome) {
   LineEffect effect;
-  if (length == kHangupLine.size() || length == kNewUserLine.size()) {
-    TakeTests(text, length, effect);
-    if (effect.newUserLine) outcome.NewUser();
-  } else {
-    effect.test = text.PrefixTestUncut(length);
-  }
-  switch (effect.test) {
-    case LineTest::None:
-      break;
-    case LineTest::Logon:
-      outcome.Logon();
-      break;
-    case LineTest::Logoff:
-      outcome.Logoff();
-      break;
-    case LineTest::Hangup:
-      outcome.HungUp();
-      break;
-  }
+  TakeTests(text, length, effect);
+  outcome.Apply(effect);
 }
 
 // The rules on a line of `length` (1 to 64) bytes, of which `readable` (to

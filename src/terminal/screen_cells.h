@@ -41,6 +41,8 @@ struct ScreenRect {
   std::uint8_t top;
   std::uint8_t right;
   std::uint8_t bottom;
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
