@@ -35,29 +35,29 @@ class SyncingHandle final : public FileHandle {
 
 }  // namespace
 
-ReplacingFileSystem::ReplacingFileSystem(FileSystem& inner) : inner_(inner) {}
+ReplacingFileSystem::ReplacingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
 ReplacingFileSystem::~ReplacingFileSystem() {
-  for (const Replacement& replacement : pending_) inner_.Remove(replacement.temporaryPath);
+  for (const Replacement& replacement : pending_) Inner().Remove(replacement.temporaryPath);
 }
 
 void ReplacingFileSystem::Discard(std::string_view target) {
   const auto found = std::find_if(pending_.begin(), pending_.end(),
                                   [&](const Replacement& r) { return r.target == target; });
   if (found == pending_.end()) return;
-  inner_.Remove(found->temporaryPath);
+  Inner().Remove(found->temporaryPath);
   pending_.erase(found);
 }
 
 int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
   file.reset();
   Discard(path);
-  const PathKind kind = inner_.KindOf(path);
+  const PathKind kind = Inner().KindOf(path);
   if (kind == PathKind::Other) return dos_error::kAccessDenied;
   std::string temporaryPath;
-  const int error = inner_.CreateBeside(path, temporaryPath, file);
+  const int error = Inner().CreateBeside(path, temporaryPath, file);
   if (error == dos_error::kAccessDenied && kind == PathKind::RegularFile) {
-    return inner_.Create(path, file);
+    return Inner().Create(path, file);
   }
   if (error != 0) return error;
   pending_.push_back({std::string(path), std::move(temporaryPath)});
@@ -69,7 +69,7 @@ int ReplacingFileSystem::Commit(std::string_view target) {
   const auto found = std::find_if(pending_.begin(), pending_.end(),
                                   [&](const Replacement& r) { return r.target == target; });
   if (found == pending_.end()) return dos_error::kNone;
-  const int error = inner_.Rename(found->temporaryPath, found->target);
+  const int error = Inner().Rename(found->temporaryPath, found->target);
   if (error == 0) pending_.erase(found);
   return error;
 }
@@ -77,47 +77,6 @@ int ReplacingFileSystem::Commit(std::string_view target) {
 void ReplacingFileSystem::Commit(std::string_view target, IoState& io, const IoCheck& check) {
   if (const int error = Commit(target); error != 0) io.Fail(error);
   io.Conclude(check);
-}
-
-bool ReplacingFileSystem::IsExistingFile(std::string_view path) {
-  return inner_.IsExistingFile(path);
-}
-
-bool ReplacingFileSystem::IsExistingDirectory(std::string_view path) {
-  return inner_.IsExistingDirectory(path);
-}
-
-int ReplacingFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  return inner_.OpenRead(path, file);
-}
-
-int ReplacingFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  return inner_.OpenReadWrite(path, file);
-}
-
-PathKind ReplacingFileSystem::KindOf(std::string_view path) {
-  return inner_.KindOf(path);
-}
-
-std::string ReplacingFileSystem::CanonicalPath(std::string_view path) {
-  return inner_.CanonicalPath(path);
-}
-
-int ReplacingFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
-                                      std::unique_ptr<FileHandle>& file) {
-  return inner_.CreateBeside(target, temporaryPath, file);
-}
-
-int ReplacingFileSystem::Rename(std::string_view from, std::string_view to) {
-  return inner_.Rename(from, to);
-}
-
-int ReplacingFileSystem::Remove(std::string_view path) {
-  return inner_.Remove(path);
-}
-
-bool ReplacingFileSystem::IsNativeDrive(char letter) {
-  return inner_.IsNativeDrive(letter);
 }
 
 }  // namespace lc

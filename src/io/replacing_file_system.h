@@ -7,7 +7,7 @@
 
 #include "io/io_check.h"
 #include "io/io_state.h"
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lc {
 
@@ -27,7 +27,7 @@ namespace lc {
 // destroyed (a failure or a stop unwinding the run), so the old files stay
 // as they were. Reading and every other operation pass through. Must outlive
 // the files created through it; `inner` must outlive it.
-class ReplacingFileSystem final : public FileSystem {
+class ReplacingFileSystem final : public ForwardingFileSystem {
  public:
   explicit ReplacingFileSystem(FileSystem& inner);
   ~ReplacingFileSystem() override;
@@ -41,18 +41,7 @@ class ReplacingFileSystem final : public FileSystem {
   // The same, the failure recorded in `io` and concluded with `check`.
   void Commit(std::string_view target, IoState& io, const IoCheck& check);
 
-  bool IsExistingFile(std::string_view path) override;
-  bool IsExistingDirectory(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  PathKind KindOf(std::string_view path) override;
-  std::string CanonicalPath(std::string_view path) override;
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
-  bool IsNativeDrive(char letter) override;
 
  private:
   struct Replacement {
@@ -61,7 +50,6 @@ class ReplacingFileSystem final : public FileSystem {
   };
   void Discard(std::string_view target);
 
-  FileSystem& inner_;
   std::vector<Replacement> pending_;
 };
 

@@ -52,7 +52,7 @@ class FaultyHandle final : public FileHandle {
 
 }  // namespace
 
-FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
 FaultyFileSystem::~FaultyFileSystem() = default;
 
@@ -82,24 +82,12 @@ int FaultyFileSystem::Check(FaultOperation operation, std::string_view path) {
   return error;
 }
 
-bool FaultyFileSystem::IsExistingFile(std::string_view path) {
-  return inner_.IsExistingFile(path);
-}
-
-bool FaultyFileSystem::IsExistingDirectory(std::string_view path) {
-  return inner_.IsExistingDirectory(path);
-}
-
-std::string FaultyFileSystem::CanonicalPath(std::string_view path) {
-  return inner_.CanonicalPath(path);
-}
-
 int FaultyFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   if (const int error = Check(FaultOperation::Open, path); error != 0) {
     file.reset();
     return error;
   }
-  return Wrap(inner_.OpenRead(path, file), std::string(path), file);
+  return Wrap(Inner().OpenRead(path, file), std::string(path), file);
 }
 
 int FaultyFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
@@ -107,7 +95,7 @@ int FaultyFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileH
     file.reset();
     return error;
   }
-  return Wrap(inner_.OpenReadWrite(path, file), std::string(path), file);
+  return Wrap(Inner().OpenReadWrite(path, file), std::string(path), file);
 }
 
 int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
@@ -115,11 +103,7 @@ int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>&
     file.reset();
     return error;
   }
-  return Wrap(inner_.Create(path, file), std::string(path), file);
-}
-
-PathKind FaultyFileSystem::KindOf(std::string_view path) {
-  return inner_.KindOf(path);
+  return Wrap(Inner().Create(path, file), std::string(path), file);
 }
 
 int FaultyFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
@@ -129,21 +113,13 @@ int FaultyFileSystem::CreateBeside(std::string_view target, std::string& tempora
     temporaryPath.clear();
     return error;
   }
-  const int error = inner_.CreateBeside(target, temporaryPath, file);
+  const int error = Inner().CreateBeside(target, temporaryPath, file);
   return Wrap(error, temporaryPath, file);
 }
 
 int FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   if (const int error = Check(FaultOperation::Rename, to); error != 0) return error;
-  return inner_.Rename(from, to);
-}
-
-int FaultyFileSystem::Remove(std::string_view path) {
-  return inner_.Remove(path);
-}
-
-bool FaultyFileSystem::IsNativeDrive(char letter) {
-  return inner_.IsNativeDrive(letter);
+  return Inner().Rename(from, to);
 }
 
 int FaultyFileSystem::Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file) {

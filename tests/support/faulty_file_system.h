@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lc::test {
 
@@ -44,7 +44,7 @@ struct Fault {
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
 //   files.Add({FaultOperation::Write, "LCUT.DAT", 1, dos_error::kDiskFull, true});
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
   ~FaultyFileSystem() override;
@@ -56,18 +56,12 @@ class FaultyFileSystem final : public FileSystem {
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 
-  bool IsExistingFile(std::string_view path) override;
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  bool IsExistingDirectory(std::string_view path) override;
-  std::string CanonicalPath(std::string_view path) override;
-  PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
-  bool IsNativeDrive(char letter) override;
 
   // The error to inject for this operation on this path, or 0; counts it.
   // Called by the files opened through this file system.
@@ -80,7 +74,6 @@ class FaultyFileSystem final : public FileSystem {
   };
   int Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file);
 
-  FileSystem& inner_;
   std::vector<Armed> faults_;
   std::vector<std::pair<FaultOperation, std::function<void()>>> actions_;
   int injected_ = 0;

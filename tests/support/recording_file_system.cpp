@@ -38,30 +38,30 @@ class RecordingHandle final : public FileHandle {
 }  // namespace
 
 int RecordingFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  return Wrap("open", path, inner_.OpenRead(path, file), file);
+  return Wrap("open", path, Inner().OpenRead(path, file), file);
 }
 
 int RecordingFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  return Wrap("open", path, inner_.OpenReadWrite(path, file), file);
+  return Wrap("open", path, Inner().OpenReadWrite(path, file), file);
 }
 
 int RecordingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  return Wrap("create", path, inner_.Create(path, file), file);
+  return Wrap("create", path, Inner().Create(path, file), file);
 }
 
 int RecordingFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
                                       std::unique_ptr<FileHandle>& file) {
-  return Wrap("create beside", target, inner_.CreateBeside(target, temporaryPath, file), file);
+  return Wrap("create beside", target, Inner().CreateBeside(target, temporaryPath, file), file);
 }
 
 int RecordingFileSystem::Rename(std::string_view from, std::string_view to) {
   Note("rename " + std::string(from) + " " + std::string(to));
-  return inner_.Rename(from, to);
+  return Inner().Rename(from, to);
 }
 
 int RecordingFileSystem::Remove(std::string_view path) {
   Note("remove " + std::string(path));
-  return inner_.Remove(path);
+  return Inner().Remove(path);
 }
 
 int RecordingFileSystem::Wrap(std::string_view what, std::string_view path, int error,

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace lc::test {
 
@@ -14,20 +14,13 @@ namespace lc::test {
 // (N the bytes asked for; "read PATH failed E" for a failure), "write PATH",
 // "sync PATH", "close PATH", "create beside PATH", "rename FROM TO" and
 // "remove PATH". For telling that two runs use the files the same way.
-class RecordingFileSystem final : public FileSystem {
+class RecordingFileSystem final : public ForwardingFileSystem {
  public:
-  explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit RecordingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   const std::vector<std::string>& Operations() const { return operations_; }
   void Note(std::string operation) { operations_.push_back(std::move(operation)); }
 
-  bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
-  bool IsExistingDirectory(std::string_view path) override {
-    return inner_.IsExistingDirectory(path);
-  }
-  PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
-  std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
-  bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
@@ -40,7 +33,6 @@ class RecordingFileSystem final : public FileSystem {
   int Wrap(std::string_view what, std::string_view path, int error,
            std::unique_ptr<FileHandle>& file);
 
-  FileSystem& inner_;
   std::vector<std::string> operations_;
 };
 
