@@ -29,18 +29,13 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-// Draws the bytes at the start of `text` that land left of `lastColumn`
-// with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew. Where
-// the processor has SSE2, eight bytes are tested and stored at a time while
-// none of them is 13 or below, as every control byte is and nearly no text.
-std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
-                    std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
-  const std::size_t room =
-      cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
-  const std::size_t limit = std::min(text.size(), room);
-  if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
-  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
+// Stores the bytes at the start of `text`, at most `limit`, up to the first
+// that WriteText acts on, as cells of `attribute` from `cell` on. Returns
+// how many it stored. Where the processor has SSE2, eight bytes are tested
+// and stored at a time while none of them is 13 or below, as every control
+// byte is and nearly no text.
+std::size_t StorePlainText(Cell* cell, std::string_view text, std::size_t limit,
+                           std::uint8_t attribute) {
   std::size_t count = 0;
 #if defined(__SSE2__)
   // Eight characters interleaved with the attribute are eight cells. The
@@ -61,6 +56,69 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
   for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
     cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
   }
+  return count;
+}
+
+// Whether a byte of `word` is 13 or below (as every control byte is): the
+// subtraction borrows into a byte's top bit only from a byte below 14, and
+// a byte whose own top bit is set is masked out.
+template <class Word>
+bool HasLowByte(Word word) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  return ((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0;
+}
+
+template <class Word>
+bool CopyWord(char* out, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(out, &word, sizeof word);
+  return HasLowByte(word);
+}
+
+// Copies `count` bytes to `out` with at most four copies of a fixed size
+// that may overlap, rather than a call for a copy of any size (the parts of
+// a held line are short), and tells whether one of them is 13 or below. The
+// bytes are tested as they are copied, not read back from `out`, which
+// would wait for the stores.
+bool CopyShort(char* out, const char* from, std::size_t count) {
+  if (count > 32) {
+    std::memcpy(out, from, count);
+    return std::any_of(from, from + count,
+                       [](char c) { return static_cast<std::uint8_t>(c) <= kCarriageReturn; });
+  }
+  if (count >= 16) {
+    return CopyWord<std::uint64_t>(out, from) | CopyWord<std::uint64_t>(out + 8, from + 8) |
+           CopyWord<std::uint64_t>(out + count - 16, from + count - 16) |
+           CopyWord<std::uint64_t>(out + count - 8, from + count - 8);
+  }
+  if (count >= 8) {
+    return CopyWord<std::uint64_t>(out, from) |
+           CopyWord<std::uint64_t>(out + count - 8, from + count - 8);
+  }
+  if (count >= 4) {
+    return CopyWord<std::uint32_t>(out, from) |
+           CopyWord<std::uint32_t>(out + count - 4, from + count - 4);
+  }
+  bool low = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = from[i];
+    low |= static_cast<std::uint8_t>(from[i]) <= kCarriageReturn;
+  }
+  return low;
+}
+
+// Draws the bytes at the start of `text` that land left of `lastColumn`
+// with no control byte among them, each as Put would (no wrap can happen
+// there), and moves the cursor past them. Returns how many it drew.
+std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
+                    std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
+  const std::size_t room =
+      cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
+  const std::size_t limit = std::min(text.size(), room);
+  if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
+  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
+  const std::size_t count = StorePlainText(cell, text, limit, attribute);
   cursor.column = static_cast<std::uint8_t>(cursor.column + count);
   dirtyRows |= RowBit(cursor.row);
   return count;
@@ -72,6 +130,7 @@ Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io
     : terminal_(terminal), speaker_(speaker), clock_(clock), io_(io) {}
 
 void Console::StartConsole() {
+  DrawHeldLines();
   // A terminal cannot be asked for the colour under its cursor, so the model
   // starts in the terminal's default, light grey on black, and that is the
   // attribute found under the cursor.
@@ -87,11 +146,13 @@ void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
       bottom > kScreenRows) {
     return;
   }
+  DrawHeldLines();
   window_ = ScreenRect{left, top, right, bottom};
   cursor_ = CursorPosition{left, top};
 }
 
 void Console::ClearWindow() {
+  DrawHeldLines();
   cells_.Fill(window_, Cell{' ', textAttribute_});
   dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
@@ -100,6 +161,7 @@ void Console::ClearWindow() {
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  DrawHeldLines();
   if (column < 1 || row < 1) return;
   const int targetColumn = window_.left + column - 1;
   const int targetRow = window_.top + row - 1;
@@ -132,6 +194,7 @@ void Console::Draw(std::string_view text) {
 }
 
 void Console::WriteText(std::string_view text) {
+  DrawHeldLines();
   if (io_.Pending()) {
     CheckBreak();
     return;
@@ -149,6 +212,7 @@ void Console::WriteNumber(std::int32_t value) {
 }
 
 void Console::WriteLine(std::string_view text) {
+  DrawHeldLines();
   if (io_.Pending()) {
     CheckBreak();
     return;
@@ -159,9 +223,99 @@ void Console::WriteLine(std::string_view text) {
   Show();
 }
 
+void Console::WriteColouredLine(std::initializer_list<ColouredText> parts) {
+  // A line may be held only where holding changes nothing that can be seen:
+  // no send is due (decided without reading the clock, which a write would
+  // read), and nothing is skipped for a pending error.
+  const bool quiet = !terminal_.Attached() || (tickTime_ && !FrameDue());
+  if (quiet && parts.size() != 0 && !io_.Pending()) {
+    if (terminal_.TakeBreak()) {
+      // Where the first part's write would act on it.
+      const ColouredText& first = *parts.begin();
+      DrawHeldLines();
+      SetForeground(first.colour);
+      Draw(first.text);
+      if (parts.size() == 1) {
+        Put(kCarriageReturn);
+        Put(kLineFeed);
+      }
+      SendAtPace();
+      ActOnBreak();
+    }
+    if (HoldLine(parts)) {
+      unsent_ = true;
+      return;
+    }
+  }
+  std::size_t left = parts.size();
+  for (const ColouredText& part : parts) {
+    SetForeground(part.colour);
+    if (--left == 0) {
+      WriteLine(part.text);
+    } else {
+      WriteText(part.text);
+    }
+  }
+}
+
+bool Console::HoldLine(std::initializer_list<ColouredText> parts) {
+  if (cursor_.column != window_.left || cursor_.row != window_.bottom) return false;
+  if (parts.size() > kHeldParts) return false;
+  HeldLine& line = held_[heldCount_ % held_.size()];
+  // Left of the last column, so that no part wraps.
+  const std::size_t room = static_cast<std::size_t>(window_.right - window_.left);
+  std::size_t width = 0;
+  std::size_t part = 0;
+  for (const ColouredText& piece : parts) {
+    // The foreground is set as the writes would set it, whether or not the
+    // line is held: if not, the writes set it again alike.
+    SetForeground(piece.colour);
+    if (piece.text.size() > room - width) return false;
+    if (CopyShort(line.text.data() + width, piece.text.data(), piece.text.size()) &&
+        std::any_of(piece.text.begin(), piece.text.end(),
+                    [](char c) { return IsControl(static_cast<std::uint8_t>(c)); })) {
+      return false;
+    }
+    width += piece.text.size();
+    line.partEnds[part] = static_cast<std::uint8_t>(width);
+    line.attributes[part] = textAttribute_;
+    ++part;
+  }
+  line.parts = static_cast<std::uint8_t>(part);
+  line.blankAttribute = textAttribute_;
+  ++heldCount_;
+  return true;
+}
+
+void Console::DrawHeldLines() {
+  if (heldCount_ == 0) return;
+  // Of a run longer than the window is high, the lines before the last
+  // `height` would scroll out, and with them every row they could leave:
+  // they are not drawn.
+  const auto height = static_cast<std::size_t>(window_.Height());
+  const std::size_t first = heldCount_ > height ? heldCount_ - height : 0;
+  for (std::size_t k = first; k < heldCount_; ++k) {
+    const HeldLine& line = held_[k % held_.size()];
+    const std::size_t width = line.parts == 0 ? 0 : line.partEnds[line.parts - 1];
+    if (width != 0) {
+      Cell* cells =
+          cells_.Run(window_.left, window_.bottom, window_.left + static_cast<int>(width) - 1);
+      std::size_t at = 0;
+      for (std::size_t part = 0; part < line.parts; ++part) {
+        for (; at < line.partEnds[part]; ++at) {
+          cells[at] = Cell{static_cast<std::uint8_t>(line.text[at]), line.attributes[part]};
+        }
+      }
+    }
+    ScrollWindow(line.blankAttribute);
+  }
+  heldCount_ = 0;
+}
+
 std::string Console::ReadLine(const IoCheck& check) {
   std::string line;
   if (io_.Pending()) return line;
+  DrawHeldLines();
   Present();
   CheckBreak();
   for (;;) {
@@ -220,6 +374,7 @@ void Console::Pause(std::uint16_t milliseconds) {
 }
 
 void Console::PutCells(const std::uint8_t* block, std::size_t length) {
+  DrawHeldLines();
   const std::size_t pairs = std::min<std::size_t>(length / 2, kScreenColumns * kScreenRows);
   cells_.Copy(block, pairs);
   if (pairs > 0) dirtyRows_ |= RowSpan(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
@@ -227,6 +382,7 @@ void Console::PutCells(const std::uint8_t* block, std::size_t length) {
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
+  DrawHeldLines();
   cells_.Fill(window_, Cell{character, attribute});
   dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   SendAtPace();
@@ -268,12 +424,12 @@ void Console::LineFeed() {
   if (cursor_.row < window_.bottom) {
     ++cursor_.row;
   } else {
-    ScrollWindow();
+    ScrollWindow(textAttribute_);
   }
 }
 
-void Console::ScrollWindow() {
-  cells_.ScrollUp(window_, Cell{' ', textAttribute_});
+void Console::ScrollWindow(std::uint8_t blankAttribute) {
+  cells_.ScrollUp(window_, Cell{' ', blankAttribute});
   // More scrolls of one rectangle in a row than it has rows leave nothing
   // to replay that drawing it afresh would not, so they need not be listed.
   if (scrolls_.empty() || scrolls_.back() != window_) trailingScrolls_ = 0;
@@ -285,6 +441,7 @@ void Console::ScrollWindow() {
 }
 
 void Console::Present() {
+  DrawHeldLines();
   terminal_.Present(cells_.Cells(), scrolls_, dirtyRows_, wholeScreenCleared_, cursor_);
   scrolls_.clear();
   dirtyRows_ = 0;
@@ -323,7 +480,11 @@ void Console::Show() {
 }
 
 void Console::CheckBreak() {
-  if (!terminal_.TakeBreak()) return;
+  if (terminal_.TakeBreak()) ActOnBreak();
+}
+
+void Console::ActOnBreak() {
+  DrawHeldLines();
   terminal_.DiscardTypeahead();
   Put('^');
   Put('C');

@@ -75,38 +75,31 @@ void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome
   outcome.Apply(effect);
 }
 
-// The rules on a line of `length` (1 to 64) bytes, of which `readable` (to
-// the chunk's end) may be read, from the kept bits and hyphens of its bytes
-// (bits past the line already 0). A user line is found from the places of
-// its hyphens, blanks and "#" in the stripped text, gathered from the kept
-// bits, and only its name and tested characters are read. The blanks and
-// "#" are sorted only for the lines with two hyphens left.
+// The rules on a user-line candidate: a line of `length` (1 to 64) bytes
+// whose kept bytes hold two hyphens or more. The user mark is found from the
+// places of its hyphens, blanks and "#" in the stripped text, gathered from
+// the kept bits, and only its name and tested characters are read. The
+// blanks and "#" are sorted only once the stripped text holds a "--".
 template <class Bits>
-void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
-                   std::uint64_t kept, std::uint64_t hyphens, ChunkOutcome& outcome) {
-  const std::uint64_t dropped = ~kept & LowBits(length);
+void TakeHyphenLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
+                    std::uint64_t kept, std::uint64_t dropped, std::size_t stripped,
+                    std::uint64_t hyphens, ChunkOutcome& outcome) {
   StrippedText<Bits> text{line, kept, dropped};
-  const std::size_t stripped = dropped == 0 ? length : Bits::Count(kept);
-  hyphens &= kept;
-  if ((hyphens & (hyphens - 1)) == 0) return ApplyTests(text, stripped, outcome);
-  const MarkClasses sorted = SortMarks(path, line, length, readable);
-  std::uint64_t blanks = sorted.blanks;
-  std::uint64_t numbers = sorted.numbers;
-  if (dropped != 0) {
-    MarkBits marks{hyphens, blanks, numbers};
-    Bits::Compress(marks, kept, dropped);
-    hyphens = marks.hyphens;
-    blanks = marks.blanks;
-    numbers = marks.numbers;
-  }
+  if (dropped != 0) hyphens = Bits::Gather(hyphens, kept, dropped);
   // The user mark: the first "--", which a blank must follow.
   const std::uint64_t pairs = hyphens & (hyphens >> 1);
   if (pairs == 0) return ApplyTests(text, stripped, outcome);
   const auto mark = static_cast<std::size_t>(std::countr_zero(pairs));
   const std::size_t nameStart = mark + 3;
-  if (nameStart > stripped || ((blanks >> (mark + 2)) & 1) == 0) {
-    return ApplyTests(text, stripped, outcome);
+  if (nameStart > stripped) return ApplyTests(text, stripped, outcome);
+  const MarkClasses sorted = SortMarks(path, line, length, readable);
+  std::uint64_t blanks = sorted.blanks;
+  std::uint64_t numbers = sorted.numbers;
+  if (dropped != 0) {
+    blanks = Bits::Gather(blanks, kept, dropped);
+    numbers = Bits::Gather(numbers, kept, dropped);
   }
+  if (((blanks >> (mark + 2)) & 1) == 0) return ApplyTests(text, stripped, outcome);
 
   std::size_t cutLength = stripped;
   if (numbers != 0) {
@@ -128,6 +121,33 @@ void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::siz
   outcome.Apply(effect);
 }
 
+// The rules on a line of `length` (1 to 64) bytes, of which `readable` (to
+// the chunk's end) may be read, from the kept bits and hyphens of its
+// bytes. Most lines hold at most one hyphen and no code among their first
+// six characters: those are decided from two pairs of bytes where they
+// stand, and what the pairs find is applied without a branch, since which
+// line comes next is anyone's guess.
+template <class Bits>
+void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
+                   std::uint64_t keptFrom, std::uint64_t hyphensFrom, ChunkOutcome& outcome) {
+  const std::uint64_t inLine = ~std::uint64_t{0} >> (64 - length);
+  const std::uint64_t kept = keptFrom & inLine;
+  const std::uint64_t dropped = ~kept & inLine;
+  const std::size_t stripped = dropped == 0 ? length : Bits::Count(kept);
+  const std::uint64_t hyphens = hyphensFrom & kept;
+  if ((hyphens & (hyphens - 1)) != 0) {
+    return TakeHyphenLine<Bits>(path, line, length, readable, kept, dropped, stripped, hyphens,
+                                outcome);
+  }
+  const auto first = static_cast<std::size_t>(std::countr_zero(kept | (std::uint64_t{1} << 63)));
+  const bool cleanPrefix = ((kept >> first) & LowBits(kTestedPrefix)) == LowBits(kTestedPrefix);
+  if (stripped == kNewUserLine.size() || !cleanPrefix) {
+    return ApplyTests(StrippedText<Bits>{line, kept, dropped}, stripped, outcome);
+  }
+  const char* fourth = line + first + 3;
+  outcome.ApplyPrefix(BytePair(fourth) == BytePair("on"), BytePair(fourth + 1) == BytePair("ff"));
+}
+
 // A line of more than 64 bytes: one without a hyphen and with at least 17
 // characters left in its first 64 bytes is decided by its first six; any
 // other goes through the full rules.
@@ -146,6 +166,24 @@ void TakeLongLine(const char* line, std::size_t start, std::size_t length,
   outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
 }
 
+// The hyphens and kept bits of the 64 bytes from `from` on, read from the
+// two blocks they lie in at once. The block after `from`'s is
+// sorted too, or is a zero block after the chunk's last.
+struct LineBits {
+  std::uint64_t hyphens;
+  std::uint64_t kept;
+};
+
+inline LineBits LineBitsFrom(const ByteClasses* classes, std::size_t from) {
+  const ByteClasses& low = classes[from / kClassBlock];
+  const ByteClasses& high = classes[from / kClassBlock + 1];
+  const std::size_t shift = from % kClassBlock;
+  // Shifted in two steps, so that a shift of 0 takes none of the next block.
+  const std::size_t up = kClassBlock - 1 - shift;
+  return {(low.hyphens >> shift) | ((high.hyphens << 1) << up),
+          (low.kept >> shift) | ((high.kept << 1) << up)};
+}
+
 template <class Bits>
 void TakeLine(ScanPath path, const char* data, std::size_t size, std::size_t start, std::size_t end,
               const ByteClasses* classes, ChunkOutcome& outcome) {
@@ -155,16 +193,16 @@ void TakeLine(ScanPath path, const char* data, std::size_t size, std::size_t sta
     return TakeLongLine<Bits>(data + start, start, std::min(length, kLogLineLimit), classes,
                               outcome);
   }
-  const std::uint64_t inLine = LowBits(length);
-  TakeShortLine<Bits>(path, data + start, length, size - start,
-                      BitsFrom<&ByteClasses::kept>(classes, start) & inLine,
-                      BitsFrom<&ByteClasses::hyphens>(classes, start) & inLine, outcome);
+  const LineBits bits = LineBitsFrom(classes, start);
+  TakeShortLine<Bits>(path, data + start, length, size - start, bits.kept, bits.hyphens, outcome);
 }
 
 // The lines of the chunk in order, its bytes sorted a piece of 4 KiB ahead
 // of them, so that a piece's bytes and classes are still in the first-level
 // cache while its lines are taken. A line ending in a block needs the classes
-// of that block and the next one.
+// of that block and the next one. The line ends of a block are taken from
+// its bits one after another, not found from each line's start: the next
+// line's end is then known before the line before it is judged.
 constexpr std::size_t kSortAhead = 64;
 
 template <class Bits>

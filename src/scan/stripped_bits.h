@@ -26,18 +26,11 @@ constexpr std::uint64_t LowBits(std::size_t count) {
   return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
-// A line's hyphens, blanks and "#", one bit a place.
-struct MarkBits {
-  std::uint64_t hyphens;
-  std::uint64_t blanks;
-  std::uint64_t numbers;
-};
-
 struct PlainBits {
-  // The marks at the kept places, packed from bit 0 in their order: each
-  // run of dropped bits is taken out, the highest first, so that the lower
-  // runs stay where they are.
-  static void Compress(MarkBits& marks, std::uint64_t kept, std::uint64_t dropped) {
+  // The bits of `marks` at the kept places, packed from bit 0 in their
+  // order: each run of dropped bits is taken out, the highest first, so that
+  // the lower runs stay where they are.
+  static std::uint64_t Gather(std::uint64_t marks, std::uint64_t kept, std::uint64_t dropped) {
     static_cast<void>(kept);
     while (dropped != 0) {
       const auto high = static_cast<std::size_t>(64 - std::countl_zero(dropped));
@@ -45,12 +38,10 @@ struct PlainBits {
       const auto low = keptBelow == 0 ? std::size_t{0}
                                       : static_cast<std::size_t>(64 - std::countl_zero(keptBelow));
       const std::uint64_t stay = LowBits(low);
-      const std::size_t width = high - low;
-      marks.hyphens = (marks.hyphens & stay) | ((marks.hyphens >> width) & ~stay);
-      marks.blanks = (marks.blanks & stay) | ((marks.blanks >> width) & ~stay);
-      marks.numbers = (marks.numbers & stay) | ((marks.numbers >> width) & ~stay);
+      marks = (marks & stay) | ((marks >> (high - low)) & ~stay);
       dropped &= stay;
     }
+    return marks;
   }
   // The place of kept bit number `index` (which exists): every dropped bit at
   // or below the place found so far moves it on by one.
@@ -71,11 +62,11 @@ struct PlainBits {
 // 64-bit x86 only: the 64-bit gathering is not there on 32-bit x86.
 #if defined(__x86_64__)
 struct Bmi2Bits {
-  __attribute__((target("bmi2,popcnt"))) static void Compress(MarkBits& marks, std::uint64_t kept,
-                                                              std::uint64_t dropped) {
+  __attribute__((target("bmi2,popcnt"))) static std::uint64_t Gather(std::uint64_t marks,
+                                                                     std::uint64_t kept,
+                                                                     std::uint64_t dropped) {
     static_cast<void>(dropped);
-    marks = {_pext_u64(marks.hyphens, kept), _pext_u64(marks.blanks, kept),
-             _pext_u64(marks.numbers, kept)};
+    return _pext_u64(marks, kept);
   }
   __attribute__((target("bmi2,popcnt"))) static std::size_t Select(std::uint64_t kept,
                                                                    std::uint64_t dropped,

@@ -33,12 +33,12 @@ class ConsoleTest : public ::testing::Test {
   }
 
   // The characters of the cells from (first, row) to (last, row).
-  std::string Row(int row, int first = 1, int last = kScreenColumns) const {
+  std::string Row(int row, int first = 1, int last = kScreenColumns) {
     return RowText(console.Cells(), row, first, last);
   }
 
   // True when every cell from (first, row) to (last, row) has `attribute`.
-  bool RowAttribute(int row, int first, int last, std::uint8_t attribute) const {
+  bool RowAttribute(int row, int first, int last, std::uint8_t attribute) {
     for (int column = first; column <= last; ++column) {
       if (console.At(column, row).attribute != attribute) return false;
     }
