@@ -52,20 +52,14 @@ class ChunkOutcome {
   }
 
   // The effect of a line that only step 4's tests of characters 4-5 ("on")
-  // and 5-6 ("ff") can touch, applied without a branch.
+  // and 5-6 ("ff") can touch.
   void ApplyPrefix(bool on, bool off) {
-    // In masks, since compilers turn the plain conditions back into jumps:
-    // Logon sets the user on line; Logoff, when there is no Logon, clears
-    // that and the new-user flag; otherwise both stay.
-    const auto logon = static_cast<std::uint8_t>(on);
-    const auto logoff = static_cast<std::uint8_t>(off & !on);
-    const auto stays = static_cast<std::uint8_t>(-(1 - (logon | logoff)));
-    online_ = static_cast<Flag>((static_cast<std::uint8_t>(online_) & stays) |
-                                (logon * static_cast<std::uint8_t>(Flag::Set)) |
-                                (logoff * static_cast<std::uint8_t>(Flag::Clear)));
-    const auto newUserStays = static_cast<std::uint8_t>(logoff - 1);
-    newUser_ = static_cast<Flag>((static_cast<std::uint8_t>(newUser_) & newUserStays) |
-                                 (logoff * static_cast<std::uint8_t>(Flag::Clear)));
+    if (on) {
+      online_ = Flag::Set;
+    } else if (off) {
+      online_ = Flag::Clear;
+      newUser_ = Flag::Clear;
+    }
   }
 
   // Brings `state` (the one the chunk began in) past the chunk, calling

@@ -53,10 +53,12 @@ void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& e
       text.Copy(0, length, chars.data());
       at = chars.data();
     }
-    const std::string_view whole(at, length);
-    effect.newUserLine = whole == kNewUserLine;
-    effect.test = PrefixTest(whole);
-    if (effect.test == LineTest::None && whole == kHangupLine) effect.test = LineTest::Hangup;
+    const bool newUserLength = length == kNewUserLine.size();
+    effect.newUserLine = newUserLength && SameBytes(at, kNewUserLine);
+    effect.test = PrefixTest(std::string_view(at, length));
+    if (effect.test == LineTest::None && !newUserLength && SameBytes(at, kHangupLine)) {
+      effect.test = LineTest::Hangup;
+    }
   } else if (text.cutWidth == 0) {
     effect.test = text.PrefixTestUncut(length);
   } else {
@@ -125,8 +127,7 @@ void TakeHyphenLine(ScanPath path, const char* line, std::size_t length, std::si
 // the chunk's end) may be read, from the kept bits and hyphens of its
 // bytes. Most lines hold at most one hyphen and no code among their first
 // six characters: those are decided from two pairs of bytes where they
-// stand, and what the pairs find is applied without a branch, since which
-// line comes next is anyone's guess.
+// stand.
 template <class Bits>
 void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
                    std::uint64_t keptFrom, std::uint64_t hyphensFrom, ChunkOutcome& outcome) {

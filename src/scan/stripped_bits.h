@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "scan/line_state_machine.h"
 
@@ -97,6 +98,18 @@ inline void CopyFew(char* out, const char* from, std::size_t count) {
     out[count / 2] = from[count / 2];
     out[count - 1] = from[count - 1];
   }
+}
+
+// Whether the bytes at `bytes` are those of `text` (8 to 16 of them), in two
+// comparisons of eight bytes that may overlap, rather than a call.
+inline bool SameBytes(const char* bytes, std::string_view text) {
+  const std::size_t last = text.size() - 8;
+  std::uint64_t head, tail, textHead, textTail;
+  std::memcpy(&head, bytes, 8);
+  std::memcpy(&tail, bytes + last, 8);
+  std::memcpy(&textHead, text.data(), 8);
+  std::memcpy(&textTail, text.data() + last, 8);
+  return head == textHead && tail == textTail;
 }
 
 // The two bytes at `bytes` as one number, for one comparison of both.
