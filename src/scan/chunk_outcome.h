@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -26,16 +27,25 @@ class ChunkOutcome {
   // Starts over for a chunk whose starting state is not known yet.
   void BeginUnknown();
 
-  // Inline: the chunk scanner applies every line that matters through it.
+  // Inline: the chunk scanner applies every line that matters through these.
   void Apply(const LineEffect& effect) {
     if (effect.userLine) {
-      userKnown_ = true;
-      userLength_ = effect.nameLength;
-      user_ = effect.name;
-      newUser_ = Flag::Clear;
+      std::memcpy(TakeUser(effect.nameLength), effect.name.data(), effect.nameLength);
     }
-    if (effect.newUserLine) newUser_ = Flag::Set;
-    switch (effect.test) {
+    ApplyTests({effect.test, effect.newUserLine});
+  }
+  // Step 2 on a user line: the user becomes the name of `length` characters
+  // that the caller puts at the place returned, and the new-user flag clears.
+  char* TakeUser(std::uint8_t length) {
+    userKnown_ = true;
+    userLength_ = length;
+    newUser_ = Flag::Clear;
+    return user_.data();
+  }
+  // Steps 3 and 4, after step 2.
+  void ApplyTests(LineTests tests) {
+    if (tests.newUserLine) newUser_ = Flag::Set;
+    switch (tests.test) {
       case LineTest::None:
         break;
       case LineTest::Logon:

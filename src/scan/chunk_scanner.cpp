@@ -45,7 +45,8 @@ std::uint64_t BitsFrom(const ByteClasses* classes, std::size_t from) {
 // 13 or 16 characters can be the hang-up or the new-user line and is read
 // whole; of any other only characters 4 to 6 are read.
 template <class Bits>
-void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& effect) {
+LineTests TakeTests(const StrippedText<Bits>& text, std::size_t length) {
+  LineTests tests;
   if (length == kHangupLine.size() || length == kNewUserLine.size()) {
     std::array<char, kLongestWholeLine> chars;
     const char* at = text.InPlace(length);
@@ -54,27 +55,26 @@ void TakeTests(const StrippedText<Bits>& text, std::size_t length, LineEffect& e
       at = chars.data();
     }
     const bool newUserLength = length == kNewUserLine.size();
-    effect.newUserLine = newUserLength && SameBytes(at, kNewUserLine);
-    effect.test = PrefixTest(std::string_view(at, length));
-    if (effect.test == LineTest::None && !newUserLength && SameBytes(at, kHangupLine)) {
-      effect.test = LineTest::Hangup;
+    tests.newUserLine = newUserLength && SameBytes(at, kNewUserLine);
+    tests.test = PrefixTest(std::string_view(at, length));
+    if (tests.test == LineTest::None && !newUserLength && SameBytes(at, kHangupLine)) {
+      tests.test = LineTest::Hangup;
     }
   } else if (text.cutWidth == 0) {
-    effect.test = text.PrefixTestUncut(length);
+    tests.test = text.PrefixTestUncut(length);
   } else {
     std::array<char, kTestedPrefix> chars;
     const std::size_t tested = std::min(length, kTestedPrefix);
     text.Copy(0, tested, chars.data());
-    effect.test = PrefixTest(std::string_view(chars.data(), tested));
+    tests.test = PrefixTest(std::string_view(chars.data(), tested));
   }
+  return tests;
 }
 
 // The tests on a line that is no user line.
 template <class Bits>
 void ApplyTests(const StrippedText<Bits>& text, std::size_t length, ChunkOutcome& outcome) {
-  LineEffect effect;
-  TakeTests(text, length, effect);
-  outcome.Apply(effect);
+  outcome.ApplyTests(TakeTests(text, length));
 }
 
 // The rules on a user-line candidate: a line of `length` (1 to 64) bytes
@@ -113,14 +113,12 @@ void TakeHyphenLine(ScanPath path, const char* line, std::size_t length, std::si
     const std::uint64_t nameEnds = blanks & (hyphens >> 1) & (hyphens >> 2) & ~LowBits(nameStart);
     if (nameEnds != 0) cutLength = static_cast<std::size_t>(64 - std::countl_zero(nameEnds));
   }
-  LineEffect effect;
-  effect.userLine = true;
-  if (nameStart < cutLength) {
-    effect.nameLength = static_cast<std::uint8_t>(std::min(kUserNameLimit, cutLength - nameStart));
-    text.Copy(nameStart, effect.nameLength, effect.name.data());
-  }
-  TakeTests(text, cutLength, effect);
-  outcome.Apply(effect);
+  // The name goes straight to the outcome: copied here and read back at
+  // once, its bytes would wait for the stores that wrote them.
+  const std::size_t nameLength =
+      nameStart < cutLength ? std::min(kUserNameLimit, cutLength - nameStart) : 0;
+  text.Copy(nameStart, nameLength, outcome.TakeUser(static_cast<std::uint8_t>(nameLength)));
+  outcome.ApplyTests(TakeTests(text, cutLength));
 }
 
 // The rules on a line of `length` (1 to 64) bytes, of which `readable` (to

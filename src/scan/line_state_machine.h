@@ -45,6 +45,12 @@ bool ScanLine(ScanState& state, std::string_view line);
 // so lines can be judged before the state they meet is known.
 enum class LineTest : std::uint8_t { None, Logon, Logoff, Hangup };
 
+// What steps 3 and 4 found on a line.
+struct LineTests {
+  LineTest test = LineTest::None;
+  bool newUserLine = false;  // step 3 applies
+};
+
 struct LineEffect {
   bool userLine = false;           // step 2 applies: the user becomes `name`, newUserFlag clears
   bool newUserLine = false;        // step 3 applies
