@@ -1,5 +1,7 @@
 #include "scan/scan_path.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -26,6 +28,20 @@ bool HasAvx2AndBmi2() {
   constexpr unsigned kBmi1 = 1u << 3;
   constexpr unsigned kBmi2 = 1u << 8;
   return (ebx & kAvx2) != 0 && (ebx & kBmi1) != 0 && (ebx & kBmi2) != 0;
+}
+
+// The processor's vendor and family, from cpuid leaves 0 and 1.
+bool SlowBitGatheringHere() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid_count(0, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  char vendor[12];
+  std::memcpy(vendor, &ebx, 4);
+  std::memcpy(vendor + 4, &edx, 4);
+  std::memcpy(vendor + 8, &ecx, 4);
+  if (__get_cpuid_count(1, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  unsigned family = (eax >> 8) & 0xF;
+  if (family == 0xF) family += (eax >> 20) & 0xFF;
+  return SlowBitGathering(std::string_view(vendor, sizeof vendor), family);
 }
 
 bool HasSse2() {
@@ -57,8 +73,15 @@ bool ScanPathSupported(ScanPath path) {
   return false;
 }
 
+bool SlowBitGathering(std::string_view vendor, unsigned family) {
+  constexpr unsigned kZen3Family = 0x19;
+  return (vendor == "AuthenticAMD" || vendor == "HygonGenuine") && family < kZen3Family;
+}
+
 ScanPath FastestScanPath() {
-  if (ScanPathSupported(ScanPath::Avx2)) return ScanPath::Avx2;
+#if defined(__x86_64__) || defined(__i386__)
+  if (ScanPathSupported(ScanPath::Avx2) && !SlowBitGatheringHere()) return ScanPath::Avx2;
+#endif
   if (ScanPathSupported(ScanPath::Sse2)) return ScanPath::Sse2;
   return ScanPath::Plain;
 }

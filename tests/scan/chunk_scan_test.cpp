@@ -63,6 +63,22 @@ TEST(ScanPathTest, TheFastestPathIsSupported) {
   EXPECT_TRUE(ScanPathSupported(FastestScanPath()));
 }
 
+// AMD's processors before Zen 3 (family 19h) and Hygon's run pext and pdep as
+// microcode: the AVX2 path would be far slower there than the SSE2 one.
+TEST(ScanPathTest, ProcessorsThatGatherBitsSlowlyAreKnown) {
+  const struct {
+    std::string_view vendor;
+    unsigned family;
+    bool slow;
+  } kCases[] = {
+      {"AuthenticAMD", 0x15, true},  {"AuthenticAMD", 0x17, true},  {"HygonGenuine", 0x18, true},
+      {"AuthenticAMD", 0x19, false}, {"AuthenticAMD", 0x1A, false}, {"GenuineIntel", 0x06, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SlowBitGathering(c.vendor, c.family), c.slow) << c.vendor << " " << c.family;
+  }
+}
+
 TEST(SortBytesTest, EveryPathSortsAsThePlainOne) {
   std::uint64_t random = 0x5EED;
   std::string bytes;
