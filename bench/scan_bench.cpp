@@ -17,7 +17,9 @@
 // over the same files, bound the same way. It prints the times, the ratios
 // with their goals, the program's write calls and its peak resident memory.
 // RENEGADE.DAT is written by MAKE_RENEGADE_DAT when given, else directly in
-// the older layout. Every time is the best of three runs. The temporary
+// the older layout. Every time is the best of five runs; the whole runs and
+// `wc -l` and `cat` take turns, so that all meet the same moments of a shared
+// machine. The temporary
 // directory is removed at the end, unless --keep is given (for profiling the
 // program over the same BBS).
 
@@ -65,7 +67,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLogCount = 8;  // SYSOP.LOG and SYSOP1.LOG to SYSOP7.LOG
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // ---------------------------------------------------------------------------
@@ -405,19 +407,34 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& director
   return run;
 }
 
-ChildRun BestChildRun(const std::vector<std::string>& argv, const fs::path& directory,
-                      const Cpus& cpus, Screen screen = Screen::None,
-                      const std::string& output = "/dev/null") {
-  ChildRun best;
-  best.seconds = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    const ChildRun run = RunChild(argv, directory, cpus, screen, output);
-    if (run.exitCode != 0) return run;
-    const long peak = std::max(best.peakKib, run.peakKib);
-    if (run.seconds < best.seconds) best = run;
-    best.peakKib = peak;
+// One command of a round, and the best of its runs so far (its peak memory
+// the largest of them).
+struct Contender {
+  std::vector<std::string> argv;
+  Screen screen = Screen::None;
+  std::string output = "/dev/null";
+  ChildRun best{};
+};
+
+// Runs the contenders in turn, kRuns rounds of one run each, so that all of
+// them meet the same moments of a shared machine, and keeps each one's
+// best. False, with that run kept, when a run fails.
+bool BestRuns(std::vector<Contender>& contenders, const fs::path& directory, const Cpus& cpus) {
+  for (Contender& contender : contenders) contender.best.seconds = 1e30;
+  for (int round = 0; round < kRuns; ++round) {
+    for (Contender& contender : contenders) {
+      const ChildRun run =
+          RunChild(contender.argv, directory, cpus, contender.screen, contender.output);
+      if (run.exitCode != 0) {
+        contender.best = run;
+        return false;
+      }
+      const long peak = std::max(contender.best.peakKib, run.peakKib);
+      if (run.seconds < contender.best.seconds) contender.best = run;
+      contender.best.peakKib = peak;
+    }
   }
-  return best;
+  return true;
 }
 
 void WriteRecordDirectly(const fs::path& path, const std::string& text, const std::string& log,
@@ -451,16 +468,22 @@ bool MeasureOnCores(const std::string& program, const fs::path& work, const LogS
   std::vector<std::string> cat = {"cat"};
   wc.insert(wc.end(), set.paths.begin(), set.paths.end());
   cat.insert(cat.end(), set.paths.begin(), set.paths.end());
-  const ChildRun headless = BestChildRun({program}, work, cpus, Screen::None, report.string());
-  if (headless.exitCode != 0) {
-    std::fprintf(stderr, "the program ended with exit code %d: %s\n", headless.exitCode,
-                 ReadWhole(report).c_str());
+  std::vector<Contender> contenders = {{{program}, Screen::None, report.string()},
+                                       {{program}, Screen::PseudoTerminal, report.string()},
+                                       {wc},
+                                       {cat}};
+  if (!BestRuns(contenders, work, cpus)) {
+    for (const Contender& contender : contenders) {
+      if (contender.best.exitCode == 0) continue;
+      std::fprintf(stderr, "%s ended with exit code %d: %s\n", contender.argv.front().c_str(),
+                   contender.best.exitCode, ReadWhole(report).c_str());
+    }
     return false;
   }
-  const ChildRun onTerminal =
-      BestChildRun({program}, work, cpus, Screen::PseudoTerminal, report.string());
-  const ChildRun wcRun = BestChildRun(wc, work, cpus);
-  const ChildRun catRun = BestChildRun(cat, work, cpus);
+  const ChildRun& headless = contenders[0].best;
+  const ChildRun& onTerminal = contenders[1].best;
+  const ChildRun& wcRun = contenders[2].best;
+  const ChildRun& catRun = contenders[3].best;
   const double gigabytes = double(set.bytes) / 1e9;
   const double goal = cores == 1 ? 3.5 : cores == 2 ? 2.5 : 1.5;
   const double toWc = headless.seconds / wcRun.seconds;

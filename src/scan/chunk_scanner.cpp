@@ -237,8 +237,9 @@ __attribute__((flatten)) void TakeLinesPlain(ScanPath path, const char* data, st
 }
 
 #if defined(__x86_64__)
-// Everything the lines call, inlined here, is built for BMI2.
-__attribute__((target("avx2,bmi2,popcnt"), flatten)) void TakeLinesBmi2(
+// Everything the lines call, inlined here, is built for AVX2, BMI1 and BMI2
+// (tzcnt, blsr, andn, pext, pdep), LZCNT and POPCNT, as the path requires.
+__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"), flatten)) void TakeLinesBmi2(
     ScanPath path, const char* data, std::size_t size, ByteClasses* classes, std::size_t blocks,
     ChunkOutcome& outcome) {
   TakeLines<Bmi2Bits>(path, data, size, classes, blocks, outcome);

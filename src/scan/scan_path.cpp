@@ -27,7 +27,11 @@ bool HasAvx2AndBmi2() {
   constexpr unsigned kAvx2 = 1u << 5;
   constexpr unsigned kBmi1 = 1u << 3;
   constexpr unsigned kBmi2 = 1u << 8;
-  return (ebx & kAvx2) != 0 && (ebx & kBmi1) != 0 && (ebx & kBmi2) != 0;
+  if ((ebx & kAvx2) == 0 || (ebx & kBmi1) == 0 || (ebx & kBmi2) == 0) return false;
+  // The line loop counts leading zeros with LZCNT (extended leaf, bit 5).
+  constexpr unsigned kLzcnt = 1u << 5;
+  if (__get_cpuid_count(0x80000001, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  return (ecx & kLzcnt) != 0;
 }
 
 // The processor's vendor and family, from cpuid leaves 0 and 1.

@@ -20,7 +20,7 @@ namespace lc {
 // text without making it. Two policies give the bit operations this needs:
 // PlainBits on every processor, with loops over the dropped bits (a line
 // holds few codes), and Bmi2Bits with BMI2's bit gathering, for code built
-// for BMI2 and POPCNT only.
+// for BMI1, BMI2, LZCNT and POPCNT only.
 
 // The low `count` bits, count <= 64.
 constexpr std::uint64_t LowBits(std::size_t count) {
@@ -63,19 +63,18 @@ struct PlainBits {
 // 64-bit x86 only: the 64-bit gathering is not there on 32-bit x86.
 #if defined(__x86_64__)
 struct Bmi2Bits {
-  __attribute__((target("bmi2,popcnt"))) static std::uint64_t Gather(std::uint64_t marks,
-                                                                     std::uint64_t kept,
-                                                                     std::uint64_t dropped) {
+  __attribute__((target("bmi,bmi2,lzcnt,popcnt"))) static std::uint64_t Gather(
+      std::uint64_t marks, std::uint64_t kept, std::uint64_t dropped) {
     static_cast<void>(dropped);
     return _pext_u64(marks, kept);
   }
-  __attribute__((target("bmi2,popcnt"))) static std::size_t Select(std::uint64_t kept,
-                                                                   std::uint64_t dropped,
-                                                                   std::size_t index) {
+  __attribute__((target("bmi,bmi2,lzcnt,popcnt"))) static std::size_t Select(std::uint64_t kept,
+                                                                             std::uint64_t dropped,
+                                                                             std::size_t index) {
     static_cast<void>(dropped);
     return static_cast<std::size_t>(std::countr_zero(_pdep_u64(std::uint64_t{1} << index, kept)));
   }
-  __attribute__((target("bmi2,popcnt"))) static std::size_t Count(std::uint64_t bits) {
+  __attribute__((target("bmi,bmi2,lzcnt,popcnt"))) static std::size_t Count(std::uint64_t bits) {
     return static_cast<std::size_t>(_mm_popcnt_u64(bits));
   }
 };
