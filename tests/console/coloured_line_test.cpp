@@ -14,11 +14,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "fakes/fake_clock.h"
-#include "fakes/scripted_speaker.h"
-#include "fakes/scripted_terminal.h"
-#include "fakes/sound_log.h"
-#include "io/io_state.h"
+#include "console/console_fixture.h"
 #include "support/exit_of.h"
 
 namespace lc::test {
@@ -29,7 +25,7 @@ using Parts = std::initializer_list<Console::ColouredText>;
 
 // A console with its scripted terminal, speaker and clock, and what a test
 // saw of its screen at the points the script chose.
-struct World {
+struct World : ScriptedConsole {
   explicit World(bool attached) {
     if (!attached) terminal.SetHeadless();
     console.StartConsole();
@@ -47,12 +43,6 @@ struct World {
         {console.Cells(), console.Cursor(), console.TextAttribute(), terminal.Presents()});
   }
 
-  SoundLog sounds;
-  ScriptedTerminal terminal;
-  ScriptedSpeaker speaker{sounds};
-  FakeClock clock{sounds};
-  IoState io;
-  Console console{terminal, speaker, clock, io};
   std::vector<Seen> seen;
 };
 

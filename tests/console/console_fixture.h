@@ -20,10 +20,21 @@
 
 namespace lc::test {
 
+// A console over a scripted terminal, speaker and fake clock, which share
+// one log of sounds.
+struct ScriptedConsole {
+  SoundLog sounds;
+  ScriptedTerminal terminal;
+  ScriptedSpeaker speaker{sounds};
+  FakeClock clock{sounds};
+  IoState io;
+  Console console{terminal, speaker, clock, io};
+};
+
 // A started console over a scripted terminal, speaker and fake clock; the
 // screen is all spaces in 0x07, the window the whole screen, the cursor at
 // the top-left corner.
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ::testing::Test, protected ScriptedConsole {
  protected:
   ConsoleTest() {
     // A frame passes between any two readings of the clock, so that every
@@ -44,13 +55,6 @@ class ConsoleTest : public ::testing::Test {
     }
     return true;
   }
-
-  SoundLog sounds;
-  ScriptedTerminal terminal;
-  ScriptedSpeaker speaker{sounds};
-  FakeClock clock{sounds};
-  IoState io;
-  Console console{terminal, speaker, clock, io};
 };
 
 // Code page 437 bytes of the frame glyphs, for building expected rows.
