@@ -29,36 +29,6 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-// Stores the bytes at the start of `text`, at most `limit`, up to the first
-// that WriteText acts on, as cells of `attribute` from `cell` on. Returns
-// how many it stored. Where the processor has SSE2, eight bytes are tested
-// and stored at a time while none of them is 13 or below, as every control
-// byte is and nearly no text.
-std::size_t StorePlainText(Cell* cell, std::string_view text, std::size_t limit,
-                           std::uint8_t attribute) {
-  std::size_t count = 0;
-#if defined(__SSE2__)
-  // Eight characters interleaved with the attribute are eight cells. The
-  // last eight may overlap those before; their cells are stored twice, alike.
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  while (limit >= 8 && count < limit) {
-    const std::size_t at = std::min(count, limit - 8);
-    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
-    // A byte is at most 13 exactly when the smaller of it and 13 is itself.
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(characters, highestControl), characters);
-    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + at),
-                     _mm_unpacklo_epi8(characters, attributes));
-    count = at + 8;
-  }
-#endif
-  for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
-    cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
-  }
-  return count;
-}
-
 // Whether a byte of `word` is 13 or below (as every control byte is): the
 // subtraction borrows into a byte's top bit only from a byte below 14, and
 // a byte whose own top bit is set is masked out.
@@ -68,6 +38,7 @@ bool HasLowByte(Word word) {
   return ((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0;
 }
 
+// Copies a word of bytes and tells whether one of them is 13 or below.
 template <class Word>
 bool CopyWord(char* out, const char* from) {
   Word word;
@@ -110,7 +81,9 @@ bool CopyShort(char* out, const char* from, std::size_t count) {
 
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew.
+// there), and moves the cursor past them. Returns how many it drew. Where
+// the processor has SSE2, eight bytes are tested and stored at a time while
+// none of them is 13 or below, as every control byte is and nearly no text.
 std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
@@ -118,7 +91,26 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
   const std::size_t limit = std::min(text.size(), room);
   if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
   Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
-  const std::size_t count = StorePlainText(cell, text, limit, attribute);
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  // Eight characters interleaved with the attribute are eight cells. The
+  // last eight may overlap those before; their cells are stored twice, alike.
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  while (limit >= 8 && count < limit) {
+    const std::size_t at = std::min(count, limit - 8);
+    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
+    // A byte is at most 13 exactly when the smaller of it and 13 is itself.
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(characters, highestControl), characters);
+    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + at),
+                     _mm_unpacklo_epi8(characters, attributes));
+    count = at + 8;
+  }
+#endif
+  for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
+    cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
+  }
   cursor.column = static_cast<std::uint8_t>(cursor.column + count);
   dirtyRows |= RowBit(cursor.row);
   return count;
