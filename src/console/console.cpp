@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,6 +11,7 @@
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
+#include "platform/few_bytes.h"
 
 namespace lc {
 
@@ -29,54 +31,24 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
-// Whether a byte of `word` is 13 or below (as every control byte is): the
-// subtraction borrows into a byte's top bit only from a byte below 14, and
-// a byte whose own top bit is set is masked out.
-template <class Word>
-bool HasLowByte(Word word) {
-  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
-  return ((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0;
-}
-
-// Copies a word of bytes and tells whether one of them is 13 or below.
-template <class Word>
-bool CopyWord(char* out, const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  std::memcpy(out, &word, sizeof word);
-  return HasLowByte(word);
-}
-
-// Copies `count` bytes to `out` with at most four copies of a fixed size
-// that may overlap, rather than a call for a copy of any size (the parts of
-// a held line are short), and tells whether one of them is 13 or below. The
-// bytes are tested as they are copied, not read back from `out`, which
-// would wait for the stores.
-bool CopyShort(char* out, const char* from, std::size_t count) {
-  if (count > 32) {
-    std::memcpy(out, from, count);
-    return std::any_of(from, from + count,
-                       [](char c) { return static_cast<std::uint8_t>(c) <= kCarriageReturn; });
+// Whether `text` holds a byte that WriteText acts on. Eight bytes are
+// tested at a time for one of 13 or below, as every control byte is and
+// nearly no text: the subtraction borrows into a byte's top bit only from a
+// byte below 14, and a byte whose own top bit is set is masked out.
+bool HasControl(std::string_view text) {
+  const auto control = [](char c) { return IsControl(static_cast<std::uint8_t>(c)); };
+  const std::size_t size = text.size();
+  if (size < 8) return std::any_of(text.begin(), text.end(), control);
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  for (std::size_t at = 0;; at += 8) {
+    const std::size_t from = std::min(at, size - 8);
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if (((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0) {
+      return std::any_of(text.begin(), text.end(), control);
+    }
+    if (from == size - 8) return false;
   }
-  if (count >= 16) {
-    return CopyWord<std::uint64_t>(out, from) | CopyWord<std::uint64_t>(out + 8, from + 8) |
-           CopyWord<std::uint64_t>(out + count - 16, from + count - 16) |
-           CopyWord<std::uint64_t>(out + count - 8, from + count - 8);
-  }
-  if (count >= 8) {
-    return CopyWord<std::uint64_t>(out, from) |
-           CopyWord<std::uint64_t>(out + count - 8, from + count - 8);
-  }
-  if (count >= 4) {
-    return CopyWord<std::uint32_t>(out, from) |
-           CopyWord<std::uint32_t>(out + count - 4, from + count - 4);
-  }
-  bool low = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    out[i] = from[i];
-    low |= static_cast<std::uint8_t>(from[i]) <= kCarriageReturn;
-  }
-  return low;
 }
 
 // Draws the bytes at the start of `text` that land left of `lastColumn`
@@ -130,6 +102,7 @@ void Console::StartConsole() {
   startAttribute_ = At(cursor_.column, cursor_.row).attribute & 0x7F;
   textAttribute_ = startAttribute_;
   terminal_.TakeBreak();
+  breakTaken_ = false;
 }
 
 void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
@@ -221,20 +194,10 @@ void Console::WriteColouredLine(std::initializer_list<ColouredText> parts) {
   // read), and nothing is skipped for a pending error.
   const bool quiet = !terminal_.Attached() || (tickTime_ && !FrameDue());
   if (quiet && parts.size() != 0 && !io_.Pending()) {
+    // A break pending now is acted on by the first part's write below.
     if (terminal_.TakeBreak()) {
-      // Where the first part's write would act on it.
-      const ColouredText& first = *parts.begin();
-      DrawHeldLines();
-      SetForeground(first.colour);
-      Draw(first.text);
-      if (parts.size() == 1) {
-        Put(kCarriageReturn);
-        Put(kLineFeed);
-      }
-      SendAtPace();
-      ActOnBreak();
-    }
-    if (HoldLine(parts)) {
+      breakTaken_ = true;
+    } else if (HoldLine(parts)) {
       unsent_ = true;
       return;
     }
@@ -262,11 +225,12 @@ bool Console::HoldLine(std::initializer_list<ColouredText> parts) {
     // The foreground is set as the writes would set it, whether or not the
     // line is held: if not, the writes set it again alike.
     SetForeground(piece.colour);
-    if (piece.text.size() > room - width) return false;
-    if (CopyShort(line.text.data() + width, piece.text.data(), piece.text.size()) &&
-        std::any_of(piece.text.begin(), piece.text.end(),
-                    [](char c) { return IsControl(static_cast<std::uint8_t>(c)); })) {
-      return false;
+    if (piece.text.size() > room - width || HasControl(piece.text)) return false;
+    // The parts of a held line are short: a copy of a known size, not a call.
+    if (piece.text.size() <= 32) {
+      CopyFew(line.text.data() + width, piece.text.data(), piece.text.size());
+    } else {
+      std::memcpy(line.text.data() + width, piece.text.data(), piece.text.size());
     }
     width += piece.text.size();
     line.partEnds[part] = static_cast<std::uint8_t>(width);
@@ -288,7 +252,7 @@ void Console::DrawHeldLines() {
   const std::size_t first = heldCount_ > height ? heldCount_ - height : 0;
   for (std::size_t k = first; k < heldCount_; ++k) {
     const HeldLine& line = held_[k % held_.size()];
-    const std::size_t width = line.parts == 0 ? 0 : line.partEnds[line.parts - 1];
+    const std::size_t width = line.partEnds[line.parts - 1];  // a held line has parts
     if (width != 0) {
       Cell* cells =
           cells_.Run(window_.left, window_.bottom, window_.left + static_cast<int>(width) - 1);
@@ -472,10 +436,7 @@ void Console::Show() {
 }
 
 void Console::CheckBreak() {
-  if (terminal_.TakeBreak()) ActOnBreak();
-}
-
-void Console::ActOnBreak() {
+  if (!std::exchange(breakTaken_, false) && !terminal_.TakeBreak()) return;
   DrawHeldLines();
   terminal_.DiscardTypeahead();
   Put('^');

@@ -148,7 +148,6 @@ class Console {
   void SendAtPace();  // Present when a frame is due, else marks the change unsent
   void Show();        // the end of a write: SendAtPace, then acts on a pending break
   void CheckBreak();
-  [[noreturn]] void ActOnBreak();
 
   Terminal& terminal_;
   Speaker& speaker_;
@@ -185,6 +184,9 @@ class Console {
   };
   std::array<HeldLine, kScreenRows> held_;
   std::size_t heldCount_ = 0;
+  // A break that WriteColouredLine took from the terminal, for the next
+  // CheckBreak to act on.
+  bool breakTaken_ = false;
 };
 
 }  // namespace lc

@@ -37,9 +37,7 @@ std::uint64_t DroppedBits(std::uint64_t codes, std::uint64_t& carry) {
 
 // The kept bits of a sorted block of `count` bytes.
 void Keep(ByteClasses& classes, std::size_t count, std::uint64_t& carry) {
-  const std::uint64_t inBlock =
-      count >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-  classes.kept = ~DroppedBits(classes.codes, carry) & inBlock;
+  classes.kept = ~DroppedBits(classes.codes, carry) & LowBits(count);
 }
 
 ByteClasses SortPlainBytes(const char* bytes, std::size_t count) {
@@ -258,9 +256,7 @@ MarkClasses SortMarks(ScanPath path, const char* bytes, std::size_t count, std::
     marks = SortPlainMarks(bytes, count);
 #endif
   }
-  const std::uint64_t inLine =
-      count >= kClassBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-  return {marks.blanks & inLine, marks.numbers & inLine};
+  return {marks.blanks & LowBits(count), marks.numbers & LowBits(count)};
 }
 
 void SortBytes(ScanPath path, const char* data, std::size_t size, ByteClasses* classes) {

@@ -24,6 +24,11 @@ struct ByteClasses {
 
 inline constexpr std::size_t kClassBlock = 64;
 
+// The low `count` bits, count <= 64: the bits of a block's first bytes.
+constexpr std::uint64_t LowBits(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
 // Of up to 64 bytes of a line, one bit a byte: which are blanks and which "#".
 struct MarkClasses {
   std::uint64_t blanks;

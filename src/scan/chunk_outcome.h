@@ -61,17 +61,6 @@ class ChunkOutcome {
     }
   }
 
-  // The effect of a line that only step 4's tests of characters 4-5 ("on")
-  // and 5-6 ("ff") can touch.
-  void ApplyPrefix(bool on, bool off) {
-    if (on) {
-      online_ = Flag::Set;
-    } else if (off) {
-      online_ = Flag::Clear;
-      newUser_ = Flag::Clear;
-    }
-  }
-
   // Brings `state` (the one the chunk began in) past the chunk, calling
   // report(name) for every hang-up that counts, in log order, with the name
   // it counts under.

@@ -123,9 +123,8 @@ void TakeHyphenLine(ScanPath path, const char* line, std::size_t length, std::si
 
 // The rules on a line of `length` (1 to 64) bytes, of which `readable` (to
 // the chunk's end) may be read, from the kept bits and hyphens of its
-// bytes. Most lines hold at most one hyphen and no code among their first
-// six characters: those are decided from two pairs of bytes where they
-// stand.
+// bytes. A line with at most one hyphen left is no user line: only steps 3
+// and 4 apply.
 template <class Bits>
 void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::size_t readable,
                    std::uint64_t keptFrom, std::uint64_t hyphensFrom, ChunkOutcome& outcome) {
@@ -138,13 +137,7 @@ void TakeShortLine(ScanPath path, const char* line, std::size_t length, std::siz
     return TakeHyphenLine<Bits>(path, line, length, readable, kept, dropped, stripped, hyphens,
                                 outcome);
   }
-  const auto first = static_cast<std::size_t>(std::countr_zero(kept | (std::uint64_t{1} << 63)));
-  const bool cleanPrefix = ((kept >> first) & LowBits(kTestedPrefix)) == LowBits(kTestedPrefix);
-  if (stripped == kNewUserLine.size() || !cleanPrefix) {
-    return ApplyTests(StrippedText<Bits>{line, kept, dropped}, stripped, outcome);
-  }
-  const char* fourth = line + first + 3;
-  outcome.ApplyPrefix(BytePair(fourth) == BytePair("on"), BytePair(fourth + 1) == BytePair("ff"));
+  ApplyTests(StrippedText<Bits>{line, kept, dropped}, stripped, outcome);
 }
 
 // A line of more than 64 bytes: one without a hyphen and with at least 17
@@ -165,24 +158,6 @@ void TakeLongLine(const char* line, std::size_t start, std::size_t length,
   outcome.Apply(JudgeMarkedLine(std::string_view(line, length), marks));
 }
 
-// The hyphens and kept bits of the 64 bytes from `from` on, read from the
-// two blocks they lie in at once. The block after `from`'s is
-// sorted too, or is a zero block after the chunk's last.
-struct LineBits {
-  std::uint64_t hyphens;
-  std::uint64_t kept;
-};
-
-inline LineBits LineBitsFrom(const ByteClasses* classes, std::size_t from) {
-  const ByteClasses& low = classes[from / kClassBlock];
-  const ByteClasses& high = classes[from / kClassBlock + 1];
-  const std::size_t shift = from % kClassBlock;
-  // Shifted in two steps, so that a shift of 0 takes none of the next block.
-  const std::size_t up = kClassBlock - 1 - shift;
-  return {(low.hyphens >> shift) | ((high.hyphens << 1) << up),
-          (low.kept >> shift) | ((high.kept << 1) << up)};
-}
-
 template <class Bits>
 void TakeLine(ScanPath path, const char* data, std::size_t size, std::size_t start, std::size_t end,
               const ByteClasses* classes, ChunkOutcome& outcome) {
@@ -192,8 +167,9 @@ void TakeLine(ScanPath path, const char* data, std::size_t size, std::size_t sta
     return TakeLongLine<Bits>(data + start, start, std::min(length, kLogLineLimit), classes,
                               outcome);
   }
-  const LineBits bits = LineBitsFrom(classes, start);
-  TakeShortLine<Bits>(path, data + start, length, size - start, bits.kept, bits.hyphens, outcome);
+  TakeShortLine<Bits>(path, data + start, length, size - start,
+                      BitsFrom<&ByteClasses::kept>(classes, start),
+                      BitsFrom<&ByteClasses::hyphens>(classes, start), outcome);
 }
 
 // The lines of the chunk in order, its bytes sorted a piece of 4 KiB ahead

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/colours.h"
+#include "platform/few_bytes.h"
 #include "shared/program_state.h"
 
 namespace lc {
@@ -41,12 +42,7 @@ bool SameName(const std::string& other, std::string_view name) {
   const std::size_t size = name.size();
   if (other.size() != size) return false;
   if (size < 8 || size > 16) return std::memcmp(other.data(), name.data(), size) == 0;
-  std::uint64_t words[2][2];
-  std::memcpy(&words[0][0], other.data(), 8);
-  std::memcpy(&words[0][1], other.data() + size - 8, 8);
-  std::memcpy(&words[1][0], name.data(), 8);
-  std::memcpy(&words[1][1], name.data() + size - 8, 8);
-  return words[0][0] == words[1][0] && words[0][1] == words[1][1];
+  return SameBytes(other.data(), name);
 }
 
 std::size_t NextPlace(std::size_t place) {

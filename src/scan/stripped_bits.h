@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/few_bytes.h"
+#include "scan/byte_classes.h"
 #include "scan/line_state_machine.h"
 
 #if defined(__x86_64__)
@@ -21,11 +23,6 @@ namespace lc {
 // PlainBits on every processor, with loops over the dropped bits (a line
 // holds few codes), and Bmi2Bits with BMI2's bit gathering, for code built
 // for BMI1, BMI2, LZCNT and POPCNT only.
-
-// The low `count` bits, count <= 64.
-constexpr std::uint64_t LowBits(std::size_t count) {
-  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-}
 
 struct PlainBits {
   // The bits of `marks` at the kept places, packed from bit 0 in their
@@ -79,37 +76,6 @@ struct Bmi2Bits {
   }
 };
 #endif
-
-// Copies `count` (at most 32) bytes from `from` to `out` with two copies of
-// a fixed size that may overlap, rather than a call for a copy of any size.
-inline void CopyFew(char* out, const char* from, std::size_t count) {
-  if (count >= 16) {
-    std::memcpy(out, from, 16);
-    std::memcpy(out + count - 16, from + count - 16, 16);
-  } else if (count >= 8) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + count - 4, from + count - 4, 4);
-  } else if (count > 0) {
-    out[0] = from[0];
-    out[count / 2] = from[count / 2];
-    out[count - 1] = from[count - 1];
-  }
-}
-
-// Whether the bytes at `bytes` are those of `text` (8 to 16 of them), in two
-// comparisons of eight bytes that may overlap, rather than a call.
-inline bool SameBytes(const char* bytes, std::string_view text) {
-  const std::size_t last = text.size() - 8;
-  std::uint64_t head, tail, textHead, textTail;
-  std::memcpy(&head, bytes, 8);
-  std::memcpy(&tail, bytes + last, 8);
-  std::memcpy(&textHead, text.data(), 8);
-  std::memcpy(&textTail, text.data() + last, 8);
-  return head == textHead && tail == textTail;
-}
 
 // The two bytes at `bytes` as one number, for one comparison of both.
 inline std::uint16_t BytePair(const char* bytes) {
