@@ -1,8 +1,7 @@
 // The cost of one hang-up report in the scan: the line
 // "     =[> NAMEhung up on the system!" in its two colours in the progress
-// panel (one coloured line: three write operations and a scroll, held and
-// drawn only if it stays in view) and the tally's count, made as the scan
-// makes them, on the calling thread.
+// panel (three write operations and a scroll) and the tally's count, made
+// as the scan makes them, on the calling thread.
 //
 //   report_bench [REPORTS]
 //
@@ -72,9 +71,11 @@ std::vector<std::string> NamePool() {
 
 // The panel's report line, as the scan writes it.
 void ReportLine(lc::Console& console, std::string_view user) {
-  console.WriteColouredLine({{lc::kLightMagenta, "     =[> "},
-                             {lc::kLightCyan, user},
-                             {lc::kLightCyan, "hung up on the system!"}});
+  console.SetForeground(lc::kLightMagenta);
+  console.WriteText("     =[> ");
+  console.SetForeground(lc::kLightCyan);
+  console.WriteText(user);
+  console.WriteLine("hung up on the system!");
 }
 
 enum class Part { Tally, Panel, Report };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,7 +10,6 @@
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
-#include "platform/few_bytes.h"
 
 namespace lc {
 
@@ -29,26 +27,6 @@ constexpr int kBreakExitCode = 255;
 bool IsControl(std::uint8_t character) {
   return character == kBell || character == kBackspace || character == kLineFeed ||
          character == kCarriageReturn;
-}
-
-// Whether `text` holds a byte that WriteText acts on. Eight bytes are
-// tested at a time for one of 13 or below, as every control byte is and
-// nearly no text: the subtraction borrows into a byte's top bit only from a
-// byte below 14, and a byte whose own top bit is set is masked out.
-bool HasControl(std::string_view text) {
-  const auto control = [](char c) { return IsControl(static_cast<std::uint8_t>(c)); };
-  const std::size_t size = text.size();
-  if (size < 8) return std::any_of(text.begin(), text.end(), control);
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  for (std::size_t at = 0;; at += 8) {
-    const std::size_t from = std::min(at, size - 8);
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + from, sizeof word);
-    if (((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0) {
-      return std::any_of(text.begin(), text.end(), control);
-    }
-    if (from == size - 8) return false;
-  }
 }
 
 // Draws the bytes at the start of `text` that land left of `lastColumn`
@@ -94,7 +72,6 @@ Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, IoState& io
     : terminal_(terminal), speaker_(speaker), clock_(clock), io_(io) {}
 
 void Console::StartConsole() {
-  DrawHeldLines();
   // A terminal cannot be asked for the colour under its cursor, so the model
   // starts in the terminal's default, light grey on black, and that is the
   // attribute found under the cursor.
@@ -102,7 +79,6 @@ void Console::StartConsole() {
   startAttribute_ = At(cursor_.column, cursor_.row).attribute & 0x7F;
   textAttribute_ = startAttribute_;
   terminal_.TakeBreak();
-  breakTaken_ = false;
 }
 
 void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
@@ -111,13 +87,11 @@ void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
       bottom > kScreenRows) {
     return;
   }
-  DrawHeldLines();
   window_ = ScreenRect{left, top, right, bottom};
   cursor_ = CursorPosition{left, top};
 }
 
 void Console::ClearWindow() {
-  DrawHeldLines();
   cells_.Fill(window_, Cell{' ', textAttribute_});
   dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
@@ -126,7 +100,6 @@ void Console::ClearWindow() {
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
-  DrawHeldLines();
   if (column < 1 || row < 1) return;
   const int targetColumn = window_.left + column - 1;
   const int targetRow = window_.top + row - 1;
@@ -159,7 +132,6 @@ void Console::Draw(std::string_view text) {
 }
 
 void Console::WriteText(std::string_view text) {
-  DrawHeldLines();
   if (io_.Pending()) {
     CheckBreak();
     return;
@@ -177,7 +149,6 @@ void Console::WriteNumber(std::int32_t value) {
 }
 
 void Console::WriteLine(std::string_view text) {
-  DrawHeldLines();
   if (io_.Pending()) {
     CheckBreak();
     return;
@@ -188,90 +159,9 @@ void Console::WriteLine(std::string_view text) {
   Show();
 }
 
-void Console::WriteColouredLine(std::initializer_list<ColouredText> parts) {
-  // A line may be held only where holding changes nothing that can be seen:
-  // no send is due (decided without reading the clock, which a write would
-  // read), and nothing is skipped for a pending error.
-  const bool quiet = !terminal_.Attached() || (tickTime_ && !FrameDue());
-  if (quiet && parts.size() != 0 && !io_.Pending()) {
-    // A break pending now is acted on by the first part's write below.
-    if (terminal_.TakeBreak()) {
-      breakTaken_ = true;
-    } else if (HoldLine(parts)) {
-      unsent_ = true;
-      return;
-    }
-  }
-  std::size_t left = parts.size();
-  for (const ColouredText& part : parts) {
-    SetForeground(part.colour);
-    if (--left == 0) {
-      WriteLine(part.text);
-    } else {
-      WriteText(part.text);
-    }
-  }
-}
-
-bool Console::HoldLine(std::initializer_list<ColouredText> parts) {
-  if (cursor_.column != window_.left || cursor_.row != window_.bottom) return false;
-  if (parts.size() > kHeldParts) return false;
-  HeldLine& line = held_[heldCount_ % held_.size()];
-  // Left of the last column, so that no part wraps.
-  const std::size_t room = static_cast<std::size_t>(window_.right - window_.left);
-  std::size_t width = 0;
-  std::size_t part = 0;
-  for (const ColouredText& piece : parts) {
-    // The foreground is set as the writes would set it, whether or not the
-    // line is held: if not, the writes set it again alike.
-    SetForeground(piece.colour);
-    if (piece.text.size() > room - width || HasControl(piece.text)) return false;
-    // The parts of a held line are short: a copy of a known size, not a call.
-    if (piece.text.size() <= 32) {
-      CopyFew(line.text.data() + width, piece.text.data(), piece.text.size());
-    } else {
-      std::memcpy(line.text.data() + width, piece.text.data(), piece.text.size());
-    }
-    width += piece.text.size();
-    line.partEnds[part] = static_cast<std::uint8_t>(width);
-    line.attributes[part] = textAttribute_;
-    ++part;
-  }
-  line.parts = static_cast<std::uint8_t>(part);
-  line.blankAttribute = textAttribute_;
-  ++heldCount_;
-  return true;
-}
-
-void Console::DrawHeldLines() {
-  if (heldCount_ == 0) return;
-  // Of a run longer than the window is high, the lines before the last
-  // `height` would scroll out, and with them every row they could leave:
-  // they are not drawn.
-  const auto height = static_cast<std::size_t>(window_.Height());
-  const std::size_t first = heldCount_ > height ? heldCount_ - height : 0;
-  for (std::size_t k = first; k < heldCount_; ++k) {
-    const HeldLine& line = held_[k % held_.size()];
-    const std::size_t width = line.partEnds[line.parts - 1];  // a held line has parts
-    if (width != 0) {
-      Cell* cells =
-          cells_.Run(window_.left, window_.bottom, window_.left + static_cast<int>(width) - 1);
-      std::size_t at = 0;
-      for (std::size_t part = 0; part < line.parts; ++part) {
-        for (; at < line.partEnds[part]; ++at) {
-          cells[at] = Cell{static_cast<std::uint8_t>(line.text[at]), line.attributes[part]};
-        }
-      }
-    }
-    ScrollWindow(line.blankAttribute);
-  }
-  heldCount_ = 0;
-}
-
 std::string Console::ReadLine(const IoCheck& check) {
   std::string line;
   if (io_.Pending()) return line;
-  DrawHeldLines();
   Present();
   CheckBreak();
   for (;;) {
@@ -330,7 +220,6 @@ void Console::Pause(std::uint16_t milliseconds) {
 }
 
 void Console::PutCells(const std::uint8_t* block, std::size_t length) {
-  DrawHeldLines();
   const std::size_t pairs = std::min<std::size_t>(length / 2, kScreenColumns * kScreenRows);
   cells_.Copy(block, pairs);
   if (pairs > 0) dirtyRows_ |= RowSpan(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
@@ -338,7 +227,6 @@ void Console::PutCells(const std::uint8_t* block, std::size_t length) {
 }
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
-  DrawHeldLines();
   cells_.Fill(window_, Cell{character, attribute});
   dirtyRows_ |= RowSpan(window_.top, window_.bottom);
   SendAtPace();
@@ -380,12 +268,12 @@ void Console::LineFeed() {
   if (cursor_.row < window_.bottom) {
     ++cursor_.row;
   } else {
-    ScrollWindow(textAttribute_);
+    ScrollWindow();
   }
 }
 
-void Console::ScrollWindow(std::uint8_t blankAttribute) {
-  cells_.ScrollUp(window_, Cell{' ', blankAttribute});
+void Console::ScrollWindow() {
+  cells_.ScrollUp(window_, Cell{' ', textAttribute_});
   // More scrolls of one rectangle in a row than it has rows leave nothing
   // to replay that drawing it afresh would not, so they need not be listed.
   if (scrolls_.empty() || scrolls_.back() != window_) trailingScrolls_ = 0;
@@ -397,7 +285,6 @@ void Console::ScrollWindow(std::uint8_t blankAttribute) {
 }
 
 void Console::Present() {
-  DrawHeldLines();
   terminal_.Present(cells_.Cells(), scrolls_, dirtyRows_, wholeScreenCleared_, cursor_);
   scrolls_.clear();
   dirtyRows_ = 0;
@@ -436,8 +323,7 @@ void Console::Show() {
 }
 
 void Console::CheckBreak() {
-  if (!std::exchange(breakTaken_, false) && !terminal_.TakeBreak()) return;
-  DrawHeldLines();
+  if (!terminal_.TakeBreak()) return;
   terminal_.DiscardTypeahead();
   Put('^');
   Put('C');

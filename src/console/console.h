@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +46,6 @@ namespace lc {
 //    is still acted on at the end of a skipped write.
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
-//  - WriteColouredLine is a row of write operations; a line it writes at
-//    the bottom of the window may be held and drawn later (see there), which
-//    no observer and no send can tell apart.
 //  - At the end of every write operation (WriteText, WriteNumber, WriteLine)
 //    and at every key ReadLine takes, and nowhere else, a pending break
 //    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, sends
@@ -77,22 +72,6 @@ class Console {
   void WriteText(char character);
   void WriteNumber(std::int32_t value);
   void WriteLine(std::string_view text = {});
-
-  // A part of a coloured line: its text, in a foreground colour.
-  struct ColouredText {
-    std::uint8_t colour;
-    std::string_view text;
-  };
-  // For each part SetForeground(colour) and WriteText(text), the last part
-  // with WriteLine(text) instead. When the cursor is at the window's bottom
-  // left, the line fits left of the window's last column with no byte that
-  // WriteText acts on, and nothing would be sent (headless, or a frame not
-  // due by the last Tick's reading), the line is held instead of drawn, and
-  // the held lines are drawn, with their scrolls, before anything else
-  // reads, sends or changes the screen or cursor: of a long run of them only
-  // those still in the window are drawn. A break pending at the start is
-  // acted on where the first part's write would act on it.
-  void WriteColouredLine(std::initializer_list<ColouredText> parts);
   // Reads one line of up to 126 characters with echo. Without a keyboard
   // (Key::Kind::Closed) it fails with 103, concluded with `check`.
   std::string ReadLine(const IoCheck& check);
@@ -119,16 +98,9 @@ class Console {
   // the screen stays.
   void CloseConsole();
 
-  // Observers for the run and for tests. The cells are read with the held
-  // lines drawn.
-  const ScreenCells& Cells() {
-    DrawHeldLines();
-    return cells_.Cells();
-  }
-  Cell At(int column, int row) {
-    DrawHeldLines();
-    return cells_.At(column, row);
-  }
+  // Observers for the run and for tests.
+  const ScreenCells& Cells() const { return cells_.Cells(); }
+  Cell At(int column, int row) const { return cells_.At(column, row); }
   std::uint8_t TextAttribute() const { return textAttribute_; }
   std::uint8_t StartAttribute() const { return startAttribute_; }
   ScreenRect CurrentWindow() const { return window_; }
@@ -138,10 +110,7 @@ class Console {
   void Put(std::uint8_t character);
   void Draw(std::string_view text);  // writes `text` at the cursor, without Show
   void LineFeed();
-  void ScrollWindow(std::uint8_t blankAttribute);
-  // Keeps the line aside when WriteColouredLine may; false (nothing held) if not.
-  bool HoldLine(std::initializer_list<ColouredText> parts);
-  void DrawHeldLines();
+  void ScrollWindow();
   void Present();  // hands the model and what changed to the terminal
   bool FrameDue();
   void SendUnsent();  // before the console waits
@@ -168,25 +137,6 @@ class Console {
   // The last Tick's reading, which writes take for the time until the next
   // send or EndTicks.
   std::optional<std::chrono::microseconds> tickTime_;
-  // Lines written by WriteColouredLine and not drawn yet, at the window's
-  // bottom row, each followed by a scroll that brings in a blank row of
-  // `blankAttribute`. Line k of those held is in held_[k % held_.size()]:
-  // drawing them needs the last (window height) lines.
-  // The text is kept with its parts' attributes, to be made cells only if
-  // drawn.
-  static constexpr std::size_t kHeldParts = 4;
-  struct HeldLine {
-    std::array<char, kScreenColumns> text;
-    std::array<std::uint8_t, kHeldParts> partEnds;
-    std::array<std::uint8_t, kHeldParts> attributes;
-    std::uint8_t parts;
-    std::uint8_t blankAttribute;
-  };
-  std::array<HeldLine, kScreenRows> held_;
-  std::size_t heldCount_ = 0;
-  // A break that WriteColouredLine took from the terminal, for the next
-  // CheckBreak to act on.
-  bool breakTaken_ = false;
 };
 
 }  // namespace lc

@@ -41,12 +41,12 @@ void WriteProgressLines(Console& console, int index) {
   console.WriteLine();
 }
 
-// One line a hang-up, the name between two texts of its own colours. A
-// long scan reports many of them in a row, which the console then draws
-// only as far as they stay in the panel.
 void ReportHangup(Console& console, std::string_view user) {
-  console.WriteColouredLine(
-      {{kLightMagenta, "     =[> "}, {kLightCyan, user}, {kLightCyan, "hung up on the system!"}});
+  console.SetForeground(kLightMagenta);
+  console.WriteText("     =[> ");
+  console.SetForeground(kLightCyan);
+  console.WriteText(user);
+  console.WriteLine("hung up on the system!");
 }
 
 [[noreturn]] void StopAtMissingLog(Console& console, std::string_view path) {

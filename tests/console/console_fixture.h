@@ -44,12 +44,12 @@ class ConsoleTest : public ::testing::Test, protected ScriptedConsole {
   }
 
   // The characters of the cells from (first, row) to (last, row).
-  std::string Row(int row, int first = 1, int last = kScreenColumns) {
+  std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     return RowText(console.Cells(), row, first, last);
   }
 
   // True when every cell from (first, row) to (last, row) has `attribute`.
-  bool RowAttribute(int row, int first, int last, std::uint8_t attribute) {
+  bool RowAttribute(int row, int first, int last, std::uint8_t attribute) const {
     for (int column = first; column <= last; ++column) {
       if (console.At(column, row).attribute != attribute) return false;
     }

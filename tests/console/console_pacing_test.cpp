@@ -56,7 +56,7 @@ class ConsolePacingTest : public ::testing::Test {
  protected:
   ConsolePacingTest() { console.StartConsole(); }
 
-  bool ShowsModel() { return terminal.inner.Shown() == console.Cells(); }
+  bool ShowsModel() const { return terminal.inner.Shown() == console.Cells(); }
 
   // Writes "abc", sent at once, then "def" at once after it, left unsent.
   void LeaveAWriteUnsent() {

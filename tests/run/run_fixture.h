@@ -39,12 +39,12 @@ struct RunWorld {
   // is) records.
   void SealProgram() { platform.process.imageCrc = ThisImagesSeal().crc; }
 
-  std::string Row(int row, int first = 1, int last = kScreenColumns) {
+  std::string Row(int row, int first = 1, int last = kScreenColumns) const {
     return RowText(state.console.Cells(), row, first, last);
   }
 
   // True when some row of the screen holds `text`.
-  bool ScreenHolds(std::string_view text) {
+  bool ScreenHolds(std::string_view text) const {
     for (int row = 1; row <= kScreenRows; ++row) {
       if (Row(row).find(text) != std::string::npos) return true;
     }

@@ -98,7 +98,7 @@ class ScanHarness {
   const std::string& StandardOutputLine() const { return standardOutputLine_; }
 
   // The panel's twelve rows (screen rows 9-20, columns 4-77), trailing blanks dropped.
-  std::vector<std::string> PanelRows() {
+  std::vector<std::string> PanelRows() const {
     std::vector<std::string> rows;
     for (int row = ProgressPanel.top; row <= ProgressPanel.bottom; ++row) {
       std::string text =
@@ -109,7 +109,7 @@ class ScanHarness {
     return rows;
   }
 
-  std::uint8_t AttributeAt(int column, int row) {
+  std::uint8_t AttributeAt(int column, int row) const {
     return state.console.At(column, row).attribute;
   }
 
