@@ -28,8 +28,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "fakes/scripted_terminal.h"
-#include "scan/hangup_tally.h"
-#include "shared/hangup_tally.h"
+#include "scan/hangup_counting.h"
+#include "shared/tally_table.h"
 #include "support/panel_console.h"
 
 namespace {
@@ -99,7 +99,7 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Part par
     console.EndTicks();
     console.CloseConsole();
     std::int64_t counted = 0;
-    for (const lc::TallyEntry& entry : tally.slots) {
+    for (const lc::TallyEntry& entry : tally.Slots()) {
       if (entry.name != lc::kEmptySlotName) counted += entry.count;
     }
     const bool tallied = part == Part::Tally || part == Part::Report;

@@ -56,7 +56,7 @@
 #include "io/process_exit.h"
 #include "platform/posix_file_system.h"
 #include "platform/processor_count.h"
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
 #include "shared/program_state.h"
@@ -270,8 +270,8 @@ std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work,
     std::exit(1);
   }
   std::uint64_t sum = 0;
-  for (int slot = 0; slot < state.tally.nameCount; ++slot) {
-    sum += static_cast<std::uint64_t>(state.tally.slots[static_cast<std::size_t>(slot)].count);
+  for (int slot = 0; slot < state.tally.NameCount(); ++slot) {
+    sum += static_cast<std::uint64_t>(state.tally.Slots()[static_cast<std::size_t>(slot)].count);
   }
   return sum;
 }

@@ -31,7 +31,8 @@ std::vector<std::string> RunNotes(const ProgramState& state, int exitCode) {
     notes.push_back("linecutter: " + std::string(DirectoryOf(unmapped)) + " is on drive " + drive +
                     ", which is not mapped; run with --drive " + drive + "=DIR\n");
   }
-  if (exitCode == 0 && state.bbsFileSize >= kSilentReleaseFileSize && state.tally.nameCount == 0) {
+  if (exitCode == 0 && state.bbsFileSize >= kSilentReleaseFileSize &&
+      state.tally.NameCount() == 0) {
     notes.push_back("linecutter: this release of the BBS (its RENEGADE.DAT has " +
                     std::to_string(state.bbsFileSize) +
                     " bytes) logs no hang-ups, so the bulletin lists nobody\n");

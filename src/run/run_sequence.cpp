@@ -8,7 +8,7 @@
 #include "io/process_exit.h"
 #include "run/integrity_check.h"
 #include "run/run_notes.h"
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
 #include "shared/alerts.h"

@@ -7,7 +7,7 @@
 #include "io/fault_places.h"
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 #include "scan/log_chunk_reader.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"

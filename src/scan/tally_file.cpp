@@ -14,7 +14,7 @@ void CreateTallyFile(ProgramState& state) {
 
 void WriteTallyFile(ProgramState& state) {
   TextFile& file = state.tallyFile;
-  for (const TallyEntry& entry : state.tally.slots) {
+  for (const TallyEntry& entry : state.tally.Slots()) {
     if (entry.name == kEmptySlotName) continue;
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, entry.count).ptr;

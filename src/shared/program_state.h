@@ -9,7 +9,7 @@
 #include "io/text_file.h"
 #include "platform/platform.h"
 #include "shared/bbs_paths.h"
-#include "shared/hangup_tally.h"
+#include "shared/tally_table.h"
 #include "shared/program_settings.h"
 
 namespace lc {

@@ -27,7 +27,7 @@
 #include "io/text_file.h"
 #include "scan/chunked_scan_check.h"
 #include "scan/colour_codes.h"
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 #include "scan/log_scanner.h"
 #include "scan/reference_line_machine.h"
 #include "scan/tally_file.h"
@@ -40,10 +40,10 @@ void Require(bool condition) {
 }
 
 void CheckTally(const lc::HangupTally& tally) {
-  Require(tally.nameCount >= 0 && tally.nameCount <= lc::HangupTally::kSlots);
+  Require(tally.NameCount() >= 0 && tally.NameCount() <= lc::HangupTally::kSlots);
   for (int slot = 0; slot < lc::HangupTally::kSlots; ++slot) {
-    const lc::TallyEntry& entry = tally.slots[static_cast<std::size_t>(slot)];
-    if (slot >= tally.nameCount) {
+    const lc::TallyEntry& entry = tally.Slots()[static_cast<std::size_t>(slot)];
+    if (slot >= tally.NameCount()) {
       Require(entry.name == lc::kEmptySlotName);
       continue;
     }
@@ -51,7 +51,7 @@ void CheckTally(const lc::HangupTally& tally) {
     Require(entry.name.size() <= lc::kUserNameLimit);
     Require(entry.count >= 1);
     for (int other = 0; other < slot; ++other) {
-      Require(tally.slots[static_cast<std::size_t>(other)].name != entry.name);
+      Require(tally.Slots()[static_cast<std::size_t>(other)].name != entry.name);
     }
   }
 }
@@ -92,8 +92,8 @@ void ScanRawLines(std::string_view log) {
 // The tally file that `tally` must give.
 std::string TallyFileOf(const lc::HangupTally& tally) {
   std::string text;
-  for (int slot = 0; slot < tally.nameCount; ++slot) {
-    const lc::TallyEntry& entry = tally.slots[static_cast<std::size_t>(slot)];
+  for (int slot = 0; slot < tally.NameCount(); ++slot) {
+    const lc::TallyEntry& entry = tally.Slots()[static_cast<std::size_t>(slot)];
     text += entry.name + "\r\n" + std::to_string(entry.count) + "\r\n";
   }
   return text;

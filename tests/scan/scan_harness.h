@@ -12,7 +12,7 @@
 
 #include "console/title_screen.h"
 #include "io/process_exit.h"
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
 #include "shared/program_state.h"

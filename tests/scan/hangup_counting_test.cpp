@@ -1,4 +1,4 @@
-#include "scan/hangup_tally.h"
+#include "scan/hangup_counting.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +87,11 @@ TEST(RecordHangupTest, ASingleSpaceLandsOnTheLastEmptySlotAndLeavesItEmpty) {
   HangupTally tally;
   RecordHangup(tally, "A");
   RecordHangup(tally, " ");
-  EXPECT_EQ(tally.nameCount, 1);
-  EXPECT_EQ(tally.slots[0].name, "A");
-  EXPECT_EQ(tally.slots[0].count, 1);
-  for (std::size_t slot = 1; slot < tally.slots.size(); ++slot) {
-    EXPECT_EQ(tally.slots[slot].name, " ");
+  EXPECT_EQ(tally.NameCount(), 1);
+  EXPECT_EQ(tally.Slots()[0].name, "A");
+  EXPECT_EQ(tally.Slots()[0].count, 1);
+  for (std::size_t slot = 1; slot < tally.Slots().size(); ++slot) {
+    EXPECT_EQ(tally.Slots()[slot].name, " ");
   }
 }
 
@@ -100,26 +100,26 @@ TEST(RecordHangupTest, TheTwentySixthNameLeavesTheTableAsItWas) {
   for (const std::string& name : Names(25)) RecordHangup(tally, name);
   RecordHangup(tally, "USER 26");
   RecordHangup(tally, " ");
-  EXPECT_EQ(tally.nameCount, 25);
-  for (std::size_t slot = 0; slot < tally.slots.size(); ++slot) {
-    EXPECT_EQ(tally.slots[slot].name, "USER " + std::to_string(slot + 1));
-    EXPECT_EQ(tally.slots[slot].count, 1);
+  EXPECT_EQ(tally.NameCount(), 25);
+  for (std::size_t slot = 0; slot < tally.Slots().size(); ++slot) {
+    EXPECT_EQ(tally.Slots()[slot].name, "USER " + std::to_string(slot + 1));
+    EXPECT_EQ(tally.Slots()[slot].count, 1);
   }
 }
 
 TEST(RecordHangupTest, ACountStopsAtTheLargest32BitValue) {
   HangupTally tally;
   RecordHangup(tally, "A");
-  tally.slots[0].count = std::numeric_limits<std::int32_t>::max() - 1;
+  *tally.CountOf("A") = std::numeric_limits<std::int32_t>::max() - 1;
   RecordHangup(tally, "A");
   RecordHangup(tally, "A");
-  EXPECT_EQ(tally.slots[0].count, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(tally.Slots()[0].count, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(RecordHangupTest, CountsPast32767) {
   HangupTally tally;
   for (int i = 0; i < 40000; ++i) RecordHangup(tally, "A");
-  EXPECT_EQ(tally.slots[0].count, 40000);
+  EXPECT_EQ(tally.Slots()[0].count, 40000);
 }
 
 // The tally as the plain rule keeps it: the last equal slot counts one
@@ -144,11 +144,11 @@ struct PlainTally {
 };
 
 void ExpectSameTally(const HangupTally& tally, const PlainTally& plain, const std::string& last) {
-  ASSERT_EQ(tally.nameCount, plain.used) << "after " << last;
+  ASSERT_EQ(tally.NameCount(), plain.used) << "after " << last;
   for (std::size_t slot = 0; slot < plain.names.size(); ++slot) {
-    ASSERT_EQ(tally.slots[slot].name, plain.names[slot]) << "slot " << slot << " after " << last;
+    ASSERT_EQ(tally.Slots()[slot].name, plain.names[slot]) << "slot " << slot << " after " << last;
     if (static_cast<int>(slot) < plain.used) {
-      ASSERT_EQ(tally.slots[slot].count, plain.counts[slot])
+      ASSERT_EQ(tally.Slots()[slot].count, plain.counts[slot])
           << "slot " << slot << " after " << last;
     }
   }
@@ -184,7 +184,7 @@ TEST(RecordHangupTest, NamesAlikeButForOneByteAreCountedApart) {
       ExpectSameTally(tally, plain, name);
     }
   }
-  EXPECT_EQ(tally.nameCount, 25);  // the names from the 26th on are dropped
+  EXPECT_EQ(tally.NameCount(), 25);  // the names from the 26th on are dropped
 }
 
 // Random names from a few letters and lengths, many alike, in runs and
@@ -219,19 +219,19 @@ TEST(ResetTallyTest, NamesCountedBeforeAreCountedAnewFromTheFirstSlot) {
     for (const std::string& name : Names(25)) {
       RecordHangup(harness.state.tally, std::to_string(round) + name);
     }
-    ASSERT_EQ(tally.nameCount, 25);
-    EXPECT_EQ(tally.slots[24].name, std::to_string(round) + "USER 25");
+    ASSERT_EQ(tally.NameCount(), 25);
+    EXPECT_EQ(tally.Slots()[24].name, std::to_string(round) + "USER 25");
   }
   ResetTally(harness.state);
   RecordHangup(harness.state.tally, "4USER 7");
   RecordHangup(harness.state.tally, "USER 26");
   RecordHangup(harness.state.tally, "4USER 7");
-  EXPECT_EQ(tally.nameCount, 2);
-  EXPECT_EQ(tally.slots[0].name, "4USER 7");
-  EXPECT_EQ(tally.slots[0].count, 2);
-  EXPECT_EQ(tally.slots[1].name, "USER 26");
-  EXPECT_EQ(tally.slots[1].count, 1);
-  EXPECT_EQ(tally.slots[2].name, " ");
+  EXPECT_EQ(tally.NameCount(), 2);
+  EXPECT_EQ(tally.Slots()[0].name, "4USER 7");
+  EXPECT_EQ(tally.Slots()[0].count, 2);
+  EXPECT_EQ(tally.Slots()[1].name, "USER 26");
+  EXPECT_EQ(tally.Slots()[1].count, 1);
+  EXPECT_EQ(tally.Slots()[2].name, " ");
 }
 
 TEST(ResetTallyTest, EmptiesEverySlotAndClearsTheScreenToGreyOnBlack) {
@@ -240,8 +240,8 @@ TEST(ResetTallyTest, EmptiesEverySlotAndClearsTheScreenToGreyOnBlack) {
   harness.state.console.SetBackground(4);
   for (const std::string& name : Names(3)) RecordHangup(harness.state.tally, name);
   ResetTally(harness.state);
-  EXPECT_EQ(harness.state.tally.nameCount, 0);
-  for (const TallyEntry& entry : harness.state.tally.slots) EXPECT_EQ(entry.name, " ");
+  EXPECT_EQ(harness.state.tally.NameCount(), 0);
+  for (const TallyEntry& entry : harness.state.tally.Slots()) EXPECT_EQ(entry.name, " ");
   EXPECT_EQ(harness.state.console.TextAttribute(), 0x07);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {

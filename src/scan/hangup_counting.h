@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "shared/hangup_tally.h"
+#include "shared/tally_table.h"
 
 namespace lc {
 
