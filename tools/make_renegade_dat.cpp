@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "config/bbs_record_layout.h"
+#include "io/string_limit.h"
 
 namespace {
 
 constexpr std::uint64_t kLargestFile = 16 * 1024 * 1024;
-constexpr std::size_t kStringLimit = 255;
 
 struct Arguments {
   std::string output;
@@ -67,7 +67,7 @@ std::optional<Arguments> Parse(int argc, char** argv) {
     }
   }
   if (!arguments.text || !arguments.log || !arguments.older) return std::nullopt;
-  if (arguments.text->size() > kStringLimit || arguments.log->size() > kStringLimit) {
+  if (arguments.text->size() > lc::kStringLimit || arguments.log->size() > lc::kStringLimit) {
     return std::nullopt;
   }
   return arguments;

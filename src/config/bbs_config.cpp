@@ -11,14 +11,13 @@
 #include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/record_file.h"
+#include "io/string_limit.h"
 #include "shared/alerts.h"
 #include "shared/run_files.h"
 
 namespace lc {
 
 namespace {
-
-constexpr std::size_t kStringLimit = 255;
 
 constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
 
@@ -80,7 +79,7 @@ void LoadBbsPaths(ProgramState& state) {
   state.bbsPaths = DecodeBbsRecord(record, layout);
   InferDrives(state);
   std::string bulletinPath = state.bbsPaths.textDirectory + state.settings.bulletinName;
-  if (bulletinPath.size() > kStringLimit) bulletinPath.resize(kStringLimit);
+  CutToStringLimit(bulletinPath);
   state.settings.bulletinName = std::move(bulletinPath);
 }
 

@@ -1,10 +1,10 @@
 #include "config/file_search.h"
 
+#include "io/string_limit.h"
+
 namespace lc {
 
 namespace {
-
-constexpr std::size_t kStringLimit = 255;
 
 bool EndsWithSeparator(std::string_view directory) {
   if (directory.empty()) return false;
@@ -16,7 +16,7 @@ std::string Candidate(std::string_view directory, std::string_view name) {
   std::string candidate(directory);
   if (!EndsWithSeparator(directory)) candidate += '\\';
   candidate += name;
-  if (candidate.size() > kStringLimit) candidate.resize(kStringLimit);
+  CutToStringLimit(candidate);
   return candidate;
 }
 

@@ -185,8 +185,7 @@ void TextFile::ReadInto(std::string& line) {
         static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, available));
     const std::size_t taken =
         lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
-    line.append(reinterpret_cast<const char*>(start),
-                std::min(taken, kMaxLineLength - line.size()));
+    line.append(reinterpret_cast<const char*>(start), std::min(taken, kStringLimit - line.size()));
     position_ += taken;
     if (lineEnd != nullptr) {
       ++position_;

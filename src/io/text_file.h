@@ -11,6 +11,7 @@
 
 #include "io/io_check.h"
 #include "io/io_state.h"
+#include "io/string_limit.h"
 #include "platform/file_system.h"
 
 namespace lc {
@@ -40,7 +41,6 @@ namespace lc {
 class TextFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
-  static constexpr std::size_t kMaxLineLength = 255;
 
   TextFile(FileSystem& files, IoState& io);
   ~TextFile();
@@ -103,7 +103,7 @@ class TextFile {
     const std::size_t taken = end - position_;
     position_ = end + 1;
     if (buffer_[position_] == '\n') ++position_;
-    return {reinterpret_cast<const char*>(start), std::min(taken, kMaxLineLength)};
+    return {reinterpret_cast<const char*>(start), std::min(taken, kStringLimit)};
   }
   // The CRs of the block at crBlock_ that lie before length_, one bit a byte.
   std::uint64_t CarriageReturnBits(std::size_t block) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +10,12 @@ namespace lc {
 
 // Copies and comparisons of a few bytes (names, short texts) with two
 // accesses of a fixed size that may overlap, rather than a call for a size
-// known only at run time: the scan and the console do them once a line.
+// known only at run time: the scan and the tally do them once a line.
+// Their bounds are checked in debug builds.
 
 // Copies `count` (at most 32) bytes from `from` to `out`; writes only those.
 inline void CopyFew(char* out, const char* from, std::size_t count) {
+  assert(count <= 32);
   if (count >= 16) {
     std::memcpy(out, from, 16);
     std::memcpy(out + count - 16, from + count - 16, 16);
@@ -31,6 +34,7 @@ inline void CopyFew(char* out, const char* from, std::size_t count) {
 
 // Whether the bytes at `bytes` are those of `text`, which has 8 to 16.
 inline bool SameBytes(const char* bytes, std::string_view text) {
+  assert(text.size() >= 8 && text.size() <= 16);
   const std::size_t last = text.size() - 8;
   std::uint64_t head, tail, textHead, textTail;
   std::memcpy(&head, bytes, 8);

@@ -5,15 +5,10 @@
 #include <limits>
 
 #include "console/colours.h"
+#include "io/string_limit.h"
 #include "shared/program_state.h"
 
 namespace lc {
-
-namespace {
-
-constexpr std::size_t kNameLimit = 255;
-
-}  // namespace
 
 void ResetTally(ProgramState& state) {
   state.console.SetForeground(kLightGrey);
@@ -23,7 +18,7 @@ void ResetTally(ProgramState& state) {
 }
 
 void RecordHangup(HangupTally& tally, std::string_view name) {
-  name = name.substr(0, std::min(name.size(), kNameLimit));
+  name = name.substr(0, std::min(name.size(), kStringLimit));
   if (std::int32_t* count = tally.CountOf(name)) {
     if (*count < std::numeric_limits<std::int32_t>::max()) ++*count;
     return;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/string_limit.h"
+
 namespace lc {
 
 // What the scan knows about the call in progress. It begins cleared once per
@@ -18,7 +20,7 @@ struct ScanState {
 };
 
 // The longest log line the scan looks at, and the longest name it keeps.
-inline constexpr std::size_t kLogLineLimit = 255;
+inline constexpr std::size_t kLogLineLimit = kStringLimit;
 inline constexpr std::size_t kUserNameLimit = 20;
 
 // Puts one log line (as read, colour codes still in it; only its first 255

@@ -5,6 +5,7 @@
 
 #include "console/colours.h"
 #include "io/fault_places.h"
+#include "io/string_limit.h"
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
 #include "scan/hangup_counting.h"
@@ -16,12 +17,11 @@ namespace lc {
 
 namespace {
 
-constexpr std::size_t kStringLimit = 255;
 constexpr char kSquareBullet = '\xFE';
 
 std::string LogPath(const std::string& directory, int index) {
   std::string path = directory + LogFileName(index);
-  if (path.size() > kStringLimit) path.resize(kStringLimit);
+  CutToStringLimit(path);
   return path;
 }
 

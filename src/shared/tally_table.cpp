@@ -60,7 +60,7 @@ std::int32_t* HangupTally::CountOf(std::string_view name) {
 }
 
 std::int32_t* HangupTally::Add(std::string_view name) {
-  assert(name != kEmptySlotName && CountOf(name) == nullptr);
+  assert(CountOf(name) == nullptr);
   if (nameCount_ >= kSlots) return nullptr;
   TallyEntry& entry = slots_[static_cast<std::size_t>(nameCount_)];
   ++nameCount_;

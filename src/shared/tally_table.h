@@ -35,8 +35,8 @@ class HangupTally {
   // for " " the last slot while it is empty.
   std::int32_t* CountOf(std::string_view name);
   // Puts `name` into the next free slot and gives its count, or null (the
-  // table unchanged) when all 25 are in use. `name` is not " " and no slot
-  // holds it yet.
+  // table unchanged) when all 25 are in use. No slot holds `name` yet (so it
+  // is " " only when the table is full).
   std::int32_t* Add(std::string_view name);
 
   const std::array<TallyEntry, kSlots>& Slots() const { return slots_; }

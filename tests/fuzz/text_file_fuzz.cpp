@@ -22,7 +22,7 @@ std::vector<std::string> ReferenceLines(const std::string& bytes) {
   while (i < bytes.size() && bytes[i] != '\x1A') {
     std::string line;
     while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\x1A') {
-      if (line.size() < lc::TextFile::kMaxLineLength) line += bytes[i];
+      if (line.size() < lc::kStringLimit) line += bytes[i];
       ++i;
     }
     if (i < bytes.size() && bytes[i] == '\r') {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t count = 0;
   while (!file.AtEnd(lc::Tested)) {
     const std::string line = file.ReadLine(lc::Tested);
-    if (line.size() > lc::TextFile::kMaxLineLength) std::abort();
+    if (line.size() > lc::kStringLimit) std::abort();
     if (count >= expected.size() || line != expected[count]) std::abort();
     if (++count > bytes.size()) std::abort();
   }

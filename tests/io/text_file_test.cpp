@@ -107,7 +107,7 @@ TEST_P(TextFileReadTest, ViewsGiveTheLinesOfALongFile) {
   for (std::size_t i = 0; bytes.size() < 3 * TextFile::kBufferSize; ++i) {
     const std::string line = Repeat(static_cast<char>('a' + i % 26), i % 301);
     bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
-    expected.push_back(line.substr(0, TextFile::kMaxLineLength));
+    expected.push_back(line.substr(0, kStringLimit));
   }
   MemoryFileSystem files(GetParam());
   files.Put("LOG", bytes);
