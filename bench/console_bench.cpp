@@ -1,4 +1,4 @@
-// The console's cost on a terminal, in two parts.
+// The console's cost on a terminal, in two measures.
 //
 //   console_bench [--mib N] [LINECUTTER]
 //
@@ -59,7 +59,7 @@ double SecondsSince(Steady::time_point start) {
 }
 
 // ---------------------------------------------------------------------------
-// Part 1: the panel in this process.
+// The panel in this process.
 
 // Counts the sends and their bytes, rendering each into memory or passing it
 // on to a real terminal.
@@ -174,7 +174,7 @@ void PanelInProcess() {
 }
 
 // ---------------------------------------------------------------------------
-// Part 2: the whole program.
+// The whole program.
 
 // Calls of the 2000-era style, about one in three ending in a hang-up.
 std::string MakeLogs(const fs::path& directory, std::uint64_t bytes, std::uint64_t& hangups) {

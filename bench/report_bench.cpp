@@ -78,10 +78,11 @@ void ReportLine(lc::Console& console, std::string_view user) {
   console.WriteLine("hung up on the system!");
 }
 
-enum class Part { Tally, Panel, Report };
+enum class Measured { Tally, Panel, Report };
 
 // The best nanoseconds a report over the rounds.
-double NanosecondsPerReport(const std::vector<std::string_view>& names, Part part, bool attached) {
+double NanosecondsPerReport(const std::vector<std::string_view>& names, Measured measured,
+                            bool attached) {
   double best = 1e30;
   for (int round = 0; round < kRounds; ++round) {
     lc::ScriptedTerminal terminal;
@@ -91,8 +92,10 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Part par
     lc::HangupTally tally;
     const auto start = Steady::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
-      if (part == Part::Panel || part == Part::Report) ReportLine(console, names[k]);
-      if (part == Part::Tally || part == Part::Report) lc::RecordHangup(tally, names[k]);
+      if (measured == Measured::Panel || measured == Measured::Report)
+        ReportLine(console, names[k]);
+      if (measured == Measured::Tally || measured == Measured::Report)
+        lc::RecordHangup(tally, names[k]);
       if (k % kTickEvery == 0) console.Tick();
     }
     const double taken = std::chrono::duration<double, std::nano>(Steady::now() - start).count();
@@ -102,7 +105,7 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Part par
     for (const lc::TallyEntry& entry : tally.Slots()) {
       if (entry.name != lc::kEmptySlotName) counted += entry.count;
     }
-    const bool tallied = part == Part::Tally || part == Part::Report;
+    const bool tallied = measured == Measured::Tally || measured == Measured::Report;
     if (tallied && counted != static_cast<std::int64_t>(names.size())) {
       std::fprintf(stderr, "the tally counted %lld of %zu\n", static_cast<long long>(counted),
                    names.size());
@@ -128,11 +131,11 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> pool = NamePool();
   const std::vector<std::string_view> names = ReportedNames(pool, reports);
-  Print("tally alone:", NanosecondsPerReport(names, Part::Tally, false));
+  Print("tally alone:", NanosecondsPerReport(names, Measured::Tally, false));
   for (const bool attached : {false, true}) {
     std::printf("%s:\n", attached ? "attached" : "headless");
-    Print("  panel:", NanosecondsPerReport(names, Part::Panel, attached));
-    Print("  report (panel and tally):", NanosecondsPerReport(names, Part::Report, attached));
+    Print("  panel:", NanosecondsPerReport(names, Measured::Panel, attached));
+    Print("  report (panel and tally):", NanosecondsPerReport(names, Measured::Report, attached));
   }
   return 0;
 }

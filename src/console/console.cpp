@@ -1,12 +1,10 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
@@ -29,11 +27,35 @@ bool IsControl(std::uint8_t character) {
          character == kCarriageReturn;
 }
 
+// Whether one of the eight bytes of `word` is 13 or below: the subtraction
+// borrows into a byte's top bit only from a byte below 14, and a byte whose
+// own top bit is set is masked out.
+bool HasByteUpTo13(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  return ((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0;
+}
+
+// Stores the eight characters of `word` (the first in its lowest byte), each
+// with `attribute`, as eight cells: each half of the word spread to a byte
+// in every other place, the attribute in the places between.
+void StoreEightCells(Cell* out, std::uint64_t word, std::uint8_t attribute) {
+  static_assert(std::endian::native == std::endian::little && sizeof(Cell) == 2 &&
+                offsetof(Cell, character) == 0);
+  const auto spread = [](std::uint64_t half) {
+    half = (half | half << 16) & 0x0000FFFF0000FFFF;
+    return (half | half << 8) & 0x00FF00FF00FF00FF;
+  };
+  const std::uint64_t attributes = 0x0100010001000100 * attribute;
+  const std::uint64_t cells[2] = {spread(word & 0xFFFFFFFF) | attributes,
+                                  spread(word >> 32) | attributes};
+  std::memcpy(out, cells, sizeof cells);
+}
+
 // Draws the bytes at the start of `text` that land left of `lastColumn`
 // with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew. Where
-// the processor has SSE2, eight bytes are tested and stored at a time while
-// none of them is 13 or below, as every control byte is and nearly no text.
+// there), and moves the cursor past them. Returns how many it drew. Eight
+// bytes are tested and stored at a time while none of them is 13 or below,
+// as every control byte is and nearly no text.
 std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
                     std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
   const std::size_t room =
@@ -42,22 +64,16 @@ std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t las
   if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
   Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
   std::size_t count = 0;
-#if defined(__SSE2__)
-  // Eight characters interleaved with the attribute are eight cells. The
-  // last eight may overlap those before; their cells are stored twice, alike.
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  const __m128i highestControl = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  // The last eight may overlap those before; their cells are stored twice,
+  // alike.
   while (limit >= 8 && count < limit) {
     const std::size_t at = std::min(count, limit - 8);
-    const __m128i characters = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text.data() + at));
-    // A byte is at most 13 exactly when the smaller of it and 13 is itself.
-    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(characters, highestControl), characters);
-    if ((_mm_movemask_epi8(low) & 0xFF) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + at),
-                     _mm_unpacklo_epi8(characters, attributes));
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (HasByteUpTo13(word)) break;
+    StoreEightCells(cell + at, word, attribute);
     count = at + 8;
   }
-#endif
   for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
     cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
   }

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "io/file_name.h"
 #include "platform/dos_error.h"
+#include "platform/equal_byte_bits.h"
 
 namespace lc {
 
@@ -95,21 +92,8 @@ void TextFile::ReadLine(std::string& line, const IoCheck& check) {
 }
 
 std::uint64_t TextFile::CarriageReturnBits(std::size_t block) const {
-  const std::uint8_t* bytes = buffer_.data() + block;
-  std::uint64_t bits = 0;
-#if defined(__SSE2__)
-  const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  for (std::size_t part = 0; part < kBlockSize / 16; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    const auto found =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, carriageReturns)));
-    bits |= static_cast<std::uint64_t>(found) << (16 * part);
-  }
-#else
-  for (std::size_t i = 0; i < kBlockSize; ++i) {
-    bits |= static_cast<std::uint64_t>(bytes[i] == kCarriageReturn) << i;
-  }
-#endif
+  static_assert(kBlockSize == 64);
+  std::uint64_t bits = EqualByteBits(buffer_.data() + block, kCarriageReturn);
   // Past length_ lie bytes of an earlier fill.
   if (length_ - block < kBlockSize) bits &= (std::uint64_t{1} << (length_ - block)) - 1;
   return bits;
