@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "support/test_random.h"
 namespace lc::test {
 namespace {
 
@@ -60,16 +60,16 @@ TEST(ScreenModelTest, AScrolledPanelReadsLikeMovedRows) {
 // Random writes, fills, scrolls of a few rectangles, copies and reads, each
 // checked against the plain model.
 TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
-  std::mt19937 random(20261222);
+  TestRandom random(20261222);
   const ScreenRect rects[] = {{4, 9, 77, 20},  {1, 1, 80, 25},   {1, 23, 80, 25},
                               {11, 5, 70, 20}, {30, 12, 30, 12}, {1, 3, 40, 3}};
   ScreenModel model;
   PlainScreen plain;
   int stamp = 0;
   for (int step = 0; step < 20000; ++step) {
-    const ScreenRect rect = rects[random() % std::size(rects)];
+    const ScreenRect rect = rects[random.Below(std::size(rects))];
     const Cell cell = Numbered(++stamp);
-    switch (random() % 8) {
+    switch (random.Below(8)) {
       case 0:
         model.Fill(rect, cell);
         plain.Fill(rect, cell);
@@ -81,8 +81,8 @@ TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
         plain.ScrollUp(rect, cell);
         break;
       case 4: {
-        std::vector<std::uint8_t> block(2 * (random() % 300));
-        for (std::uint8_t& byte : block) byte = static_cast<std::uint8_t>(random());
+        std::vector<std::uint8_t> block(2 * random.Below(300));
+        for (std::uint8_t& byte : block) byte = static_cast<std::uint8_t>(random.Next());
         model.Copy(block.data(), block.size() / 2);
         if (!block.empty()) std::memcpy(plain.cells.data(), block.data(), block.size());
         break;
@@ -92,9 +92,9 @@ TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
         break;
       default: {
         // A run inside one row of the rectangle, as the console writes.
-        const int row = rect.top + static_cast<int>(random() % (rect.bottom - rect.top + 1));
-        const int first = 1 + static_cast<int>(random() % kScreenColumns);
-        const int last = first + static_cast<int>(random() % (kScreenColumns - first + 1));
+        const int row = random.Between(rect.top, rect.bottom);
+        const int first = random.Between(1, kScreenColumns);
+        const int last = random.Between(first, kScreenColumns);
         Cell* run = model.Run(first, row, last);
         for (int column = first; column <= last; ++column) {
           run[column - first] = Numbered(stamp + column);
@@ -103,8 +103,8 @@ TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
         break;
       }
     }
-    const int column = 1 + static_cast<int>(random() % kScreenColumns);
-    const int row = 1 + static_cast<int>(random() % kScreenRows);
+    const int column = random.Between(1, kScreenColumns);
+    const int row = random.Between(1, kScreenRows);
     ASSERT_EQ(model.At(column, row), plain.cells[CellIndex(column, row)]) << step;
   }
   EXPECT_EQ(model.Cells(), plain.cells);

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "support/test_random.h"
 
 namespace lc::test {
 namespace {
@@ -55,17 +56,17 @@ std::string StripOneByOne(const std::string& text) {
 // fall on every place of the 16-byte blocks and of the tail after them),
 // under every kind of limit.
 TEST(StripColourCodesIntoTest, MatchesTheWalkOneByteAtATimeUnderAnyLimit) {
-  std::mt19937 random(13);
+  TestRandom random(13);
   const std::string alphabet =
       "^^\x03"
       "ab-";
   for (int round = 0; round < 40; ++round) {
     for (std::size_t length = 0; length <= 100; ++length) {
       std::string text(length, ' ');
-      for (char& c : text) c = alphabet[random() % alphabet.size()];
+      for (char& c : text) c = random.From(alphabet);
       const std::string expected = StripOneByOne(text);
-      for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{6},
-                                      std::size_t{random() % 101}, std::string::npos}) {
+      for (const std::size_t limit :
+           {std::size_t{0}, std::size_t{1}, std::size_t{6}, random.Below(101), std::string::npos}) {
         std::vector<char> out(text.size() + 1, '\0');
         const std::size_t written = StripColourCodesInto(text, out.data(), limit);
         EXPECT_EQ(std::string(out.data(), written), expected.substr(0, limit))

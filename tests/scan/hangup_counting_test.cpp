@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "scan/scan_harness.h"
 #include "scan/tally_file.h"
+#include "support/test_random.h"
 
 namespace lc::test {
 namespace {
@@ -190,15 +190,15 @@ TEST(RecordHangupTest, NamesAlikeButForOneByteAreCountedApart) {
 // Random names from a few letters and lengths, many alike, in runs and
 // mixed, from an empty tally to a full one and past it.
 TEST(RecordHangupTest, RandomNamesAreCountedAsThePlainRuleCountsThem) {
-  std::mt19937 random(20261222);
+  TestRandom random(20261222);
   for (int trial = 0; trial < 40; ++trial) {
     HangupTally tally;
     PlainTally plain;
     for (int step = 0; step < 400; ++step) {
-      const std::size_t length = random() % 20;
+      const std::size_t length = random.Below(20);
       std::string name(length, 'A');
-      for (char& letter : name) letter = "AB "[random() % 3];
-      const int repeats = 1 + static_cast<int>(random() % 3);
+      for (char& letter : name) letter = random.From("AB ");
+      const int repeats = random.Between(1, 3);
       for (int k = 0; k < repeats; ++k) {
         RecordHangup(tally, name);
         plain.Record(name);

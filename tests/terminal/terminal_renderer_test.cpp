@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 
 #include "console/console.h"
 #include "fakes/fake_clock.h"
 #include "fakes/scripted_speaker.h"
 #include "io/io_state.h"
+#include "support/test_random.h"
 #include "support/vterm_screen.h"
 #include "terminal/cp437.h"
 
@@ -281,10 +281,8 @@ void RunRandomSession(std::uint32_t seed, int rows, int columns, int steps) {
   if (rows > kScreenRows || columns > kScreenColumns) {
     ASSERT_TRUE(BlankBeyondModel(terminal.screen));
   }
-  std::mt19937 random(seed);
-  auto pick = [&random](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  TestRandom random(seed);
+  auto pick = [&random](int low, int high) { return random.Between(low, high); };
   auto randomText = [&](int longest) {
     std::string text(static_cast<std::size_t>(pick(0, longest)), ' ');
     for (char& c : text) {
