@@ -15,6 +15,7 @@
 #include "io/process_exit.h"
 #include "shared/program_state.h"
 #include "support/faulty_file_system.h"
+#include "support/forwarding_terminal.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
 
@@ -22,26 +23,20 @@ namespace lc::test {
 
 // The scripted terminal, noting at each Present how many sound events came
 // before it, so that a test can tell whether a message showed after an alarm.
-class SoundOrderTerminal final : public Terminal {
+class SoundOrderTerminal final : public ForwardingTerminal {
  public:
-  SoundOrderTerminal(ScriptedTerminal& inner, const SoundLog& sounds)
-      : inner_(inner), sounds_(sounds) {}
+  SoundOrderTerminal(Terminal& inner, const SoundLog& sounds)
+      : ForwardingTerminal(inner), sounds_(sounds) {}
 
-  bool Attached() const override { return inner_.Attached(); }
   void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
                std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
     soundsBeforePresent.push_back(sounds_.size());
-    inner_.Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
+    Inner().Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
   }
-  Key ReadKey() override { return inner_.ReadKey(); }
-  bool TakeBreak() override { return inner_.TakeBreak(); }
-  void DiscardTypeahead() override { inner_.DiscardTypeahead(); }
-  void Restore() override { inner_.Restore(); }
 
   std::vector<std::size_t> soundsBeforePresent;
 
  private:
-  ScriptedTerminal& inner_;
   const SoundLog& sounds_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "support/exit_of.h"
+#include "support/forwarding_terminal.h"
 #include "support/screen_text.h"
 #include "terminal/screen_cells.h"
 
@@ -26,22 +27,14 @@ inline bool BlankFrom(const ScreenCells& cells, int column, int row, std::uint8_
 
 // A scripted terminal that also keeps the screen as it stood whenever a key
 // was asked for, so that a test can look at a dialog in the middle.
-class SnapshotTerminal final : public Terminal {
+class SnapshotTerminal final : public ForwardingTerminal {
  public:
-  explicit SnapshotTerminal(ScriptedTerminal& inner) : inner_(inner) {}
-  bool Attached() const override { return inner_.Attached(); }
-  void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
-               std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
-    inner_.Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
-  }
+  explicit SnapshotTerminal(ScriptedTerminal& inner) : ForwardingTerminal(inner), inner_(inner) {}
   Key ReadKey() override {
     atKeys.push_back(inner_.Shown());
     cursorAtKeys.push_back(inner_.ShownCursor());
     return inner_.ReadKey();
   }
-  bool TakeBreak() override { return inner_.TakeBreak(); }
-  void DiscardTypeahead() override { inner_.DiscardTypeahead(); }
-  void Restore() override { inner_.Restore(); }
 
   std::vector<ScreenCells> atKeys;
   std::vector<CursorPosition> cursorAtKeys;

@@ -16,6 +16,7 @@
 #include "fakes/sound_log.h"
 #include "io/io_state.h"
 #include "support/exit_of.h"
+#include "support/forwarding_terminal.h"
 
 namespace lc::test {
 namespace {
@@ -24,10 +25,10 @@ using namespace std::chrono_literals;
 
 // The scripted terminal, noting for each send the time and how many sounds
 // (tones, silences, pauses) came before it, and the screen at each key read.
-class TimedTerminal final : public Terminal {
+class TimedTerminal final : public ForwardingTerminal {
  public:
-  TimedTerminal(Clock& clock, const SoundLog& sounds) : clock_(clock), sounds_(sounds) {}
-  bool Attached() const override { return inner.Attached(); }
+  TimedTerminal(ScriptedTerminal& inner, Clock& clock, const SoundLog& sounds)
+      : ForwardingTerminal(inner), inner(inner), clock_(clock), sounds_(sounds) {}
   void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
                std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
     sendTimes.push_back(clock_.Now());
@@ -38,11 +39,8 @@ class TimedTerminal final : public Terminal {
     shownAtKeys.push_back(inner.Shown());
     return inner.ReadKey();
   }
-  bool TakeBreak() override { return inner.TakeBreak(); }
-  void DiscardTypeahead() override { inner.DiscardTypeahead(); }
-  void Restore() override { inner.Restore(); }
 
-  ScriptedTerminal inner;
+  ScriptedTerminal& inner;
   std::vector<std::chrono::microseconds> sendTimes;
   std::vector<std::size_t> soundsBeforeSend;
   std::vector<ScreenCells> shownAtKeys;
@@ -69,7 +67,8 @@ class ConsolePacingTest : public ::testing::Test {
 
   SoundLog sounds;
   FakeClock clock{sounds};
-  TimedTerminal terminal{clock, sounds};
+  ScriptedTerminal scripted;
+  TimedTerminal terminal{scripted, clock, sounds};
   ScriptedSpeaker speaker{sounds};
   IoState io;
   Console console{terminal, speaker, clock, io};

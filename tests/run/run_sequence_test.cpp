@@ -12,6 +12,7 @@
 #include "run/run_fixture.h"
 #include "shared/alerts.h"
 #include "support/faulty_file_system.h"
+#include "support/forwarding_terminal.h"
 #include "support/native_file_system.h"
 #include "support/screen_text.h"
 
@@ -148,28 +149,20 @@ TEST_F(RunProgramTest, AMissingSysopLogStopsWith1AndLeavesTheTallyFileUntouched)
 }
 
 // A terminal that keeps every screen it was shown.
-class RecordingTerminal final : public Terminal {
+class RecordingTerminal final : public ForwardingTerminal {
  public:
-  explicit RecordingTerminal(ScriptedTerminal& inner) : inner_(inner) {}
-  bool Attached() const override { return inner_.Attached(); }
+  using ForwardingTerminal::ForwardingTerminal;
   void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
                std::uint32_t dirtyRows, bool wholeScreenCleared, CursorPosition cursor) override {
     shown.push_back({cells, wholeScreenCleared});
-    inner_.Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
+    Inner().Present(cells, scrolls, dirtyRows, wholeScreenCleared, cursor);
   }
-  Key ReadKey() override { return inner_.ReadKey(); }
-  bool TakeBreak() override { return inner_.TakeBreak(); }
-  void DiscardTypeahead() override { inner_.DiscardTypeahead(); }
-  void Restore() override { inner_.Restore(); }
 
   struct Shown {
     ScreenCells cells;
     bool wholeScreenCleared;
   };
   std::vector<Shown> shown;
-
- private:
-  ScriptedTerminal& inner_;
 };
 
 TEST_F(RunProgramTest, WithSettingsFoundNothingIsWrittenBetweenTheCheckAndTheScanPhase) {
