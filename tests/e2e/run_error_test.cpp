@@ -10,7 +10,7 @@
 
 #include "e2e/scratch_bbs.h"
 #include "e2e/screen_checks.h"
-#include "e2e/tmpfs_mount.h"
+#include "support/tmpfs_mount.h"
 
 namespace lc::test {
 namespace {
@@ -87,7 +87,7 @@ std::set<std::string> NamesIn(const std::string& directory) {
 
 TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
   bbs_.WriteSettings();
-  TmpfsMount disk(bbs_.Scratch().PathOf("BBS/TEXT"), 64 * 1024);
+  TmpfsMount disk(bbs_.Scratch().PathOf("BBS/TEXT"), "size=64k");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   // The bulletins of an earlier run, which the callers go on seeing.
   const std::string oldAns = "\x1b[2Jthe old bulletin\r\n" + std::string(3000, '=');
@@ -109,7 +109,7 @@ TEST_F(RunError, AFullDiskUnderTheBulletinEndsWith101) {
 
 TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {
   bbs_.Scratch().MakeDirectory("RUN");
-  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), 64 * 1024);
+  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), "size=64k");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   ASSERT_TRUE(disk.Fill());
   PtySession::Options options = bbs_.RunOptions();
@@ -128,7 +128,7 @@ TEST_F(RunError, AFullDiskUnderTheSettingsFileEndsWith101) {
 
 TEST_F(RunError, AWriteProtectedCurrentDirectoryEndsWith150) {
   bbs_.Scratch().MakeDirectory("RUN");
-  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), 64 * 1024);
+  TmpfsMount disk(bbs_.Scratch().PathOf("RUN"), "size=64k");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   ASSERT_TRUE(disk.MakeReadOnly());
   PtySession::Options options = bbs_.RunOptions();

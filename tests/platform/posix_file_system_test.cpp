@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +17,7 @@
 #include "platform/dos_error.h"
 #include "support/file_handle_checks.h"
 #include "support/scratch_directory.h"
+#include "support/tmpfs_mount.h"
 
 namespace lc::test {
 namespace {
@@ -274,36 +273,12 @@ TEST_F(PosixFileSystemTest, PermissionDenied) {
   EXPECT_EQ(io.Take(), 0) << "a read-only RENEGADE.DAT is read";
 }
 
-// A tmpfs mounted in a mount namespace of this process's own, so nothing
-// outside the test sees it. Needs the right to mount (root in a container
-// that allows it); the tests skip without it.
-class TmpfsMount {
- public:
-  TmpfsMount(const std::string& directory, unsigned long flags, const char* options)
-      : directory_(directory) {
-    mounted_ = ::unshare(CLONE_NEWNS) == 0 &&
-               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("tmpfs", directory.c_str(), "tmpfs", flags, options) == 0;
-  }
-  ~TmpfsMount() {
-    if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  bool MakeReadOnly(const char* options) {
-    return ::mount("tmpfs", directory_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options) == 0;
-  }
-
- private:
-  std::string directory_;
-  bool mounted_ = false;
-};
-
 TEST_F(PosixFileSystemTest, WriteProtectedDisk) {
   scratch.MakeDirectory("Disk");
-  TmpfsMount disk(scratch.PathOf("Disk"), 0, "size=64k");
+  TmpfsMount disk(scratch.PathOf("Disk"), "size=64k");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   scratch.WriteFile("Disk/RENEGADE.DAT", std::string(7031, 'R'));
-  ASSERT_TRUE(disk.MakeReadOnly("size=64k"));
+  ASSERT_TRUE(disk.MakeReadOnly());
 
   EXPECT_EQ(OpenWith(files, Open::Create, "\\DISK\\LCUT.CFG"), dos_error::kWriteProtected);
   EXPECT_EQ(OpenWith(files, Open::ReadWrite, "\\DISK\\RENEGADE.DAT"), dos_error::kWriteProtected);
@@ -320,7 +295,7 @@ TEST_F(PosixFileSystemTest, WriteProtectedDisk) {
 
 TEST_F(PosixFileSystemTest, FullDisk) {
   scratch.MakeDirectory("Disk");
-  TmpfsMount disk(scratch.PathOf("Disk"), 0, "size=4k,nr_inodes=3");
+  TmpfsMount disk(scratch.PathOf("Disk"), "size=4k,nr_inodes=3");
   if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
 
   IoState io;

@@ -2,24 +2,31 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lc::test {
 
-// A small tmpfs mounted on an existing empty directory, for runs on a full
-// or a write-protected disk. Mounting needs the right to mount (root in a
-// sandbox that allows it); Mounted() tells whether it worked, so that a test
-// can skip where it does not. Unmounted (lazily) when the object goes, which
-// must happen before the directory itself is removed.
+// A small tmpfs mounted on an existing empty directory, for a full or a
+// write-protected disk. It is mounted in a mount namespace of this process's
+// own (which the programs it starts inherit), so nothing outside the test
+// sees it. Mounting needs the right to mount (root in a sandbox that allows
+// it); Mounted() tells whether it worked, so that a test can skip where it
+// does not. Unmounted (lazily) when the object goes, which must happen
+// before the directory itself is removed.
 class TmpfsMount {
  public:
-  TmpfsMount(std::string directory, std::size_t bytes) : directory_(std::move(directory)) {
-    const std::string data = "size=" + std::to_string(bytes) + ",mode=0755";
-    mounted_ = mount("tmpfs", directory_.c_str(), "tmpfs", 0, data.c_str()) == 0;
+  // `options` as mount(8) takes them for a tmpfs: "size=64k,nr_inodes=3".
+  TmpfsMount(std::string directory, std::string options)
+      : directory_(std::move(directory)), options_(std::move(options) + ",mode=0755") {
+    mounted_ = unshare(CLONE_NEWNS) == 0 &&
+               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", directory_.c_str(), "tmpfs", 0, options_.c_str()) == 0;
   }
   ~TmpfsMount() {
     if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
@@ -31,8 +38,8 @@ class TmpfsMount {
 
   // Remounts it read-only: every write or create then fails with EROFS.
   bool MakeReadOnly() {
-    return mounted_ &&
-           mount(nullptr, directory_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    return mounted_ && mount("tmpfs", directory_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                             options_.c_str()) == 0;
   }
 
   // Writes a filler file until the file system is full; true when a write
@@ -60,6 +67,7 @@ class TmpfsMount {
 
  private:
   std::string directory_;
+  std::string options_;
   bool mounted_ = false;
 };
 
