@@ -45,7 +45,7 @@ void StoreEightCells(Cell* out, std::uint64_t word, std::uint8_t attribute) {
     half = (half | half << 16) & 0x0000FFFF0000FFFF;
     return (half | half << 8) & 0x00FF00FF00FF00FF;
   };
-  const std::uint64_t attributes = 0x0100010001000100 * attribute;
+  const std::uint64_t attributes = std::uint64_t{0x0100010001000100} * attribute;
   const std::uint64_t cells[2] = {spread(word & 0xFFFFFFFF) | attributes,
                                   spread(word >> 32) | attributes};
   std::memcpy(out, cells, sizeof cells);
