@@ -56,10 +56,10 @@ int DosErrorFromWin32(std::uint32_t error, FileOperation operation) {
 std::string SystemErrorText(int systemCode) {
   if (systemCode == 0) return {};
   char buffer[512];
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  static_cast<DWORD>(systemCode),
-                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buffer,
-                                  sizeof buffer, nullptr);
+  DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(systemCode), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       buffer, sizeof buffer, nullptr);
   if (length == 0) {
     length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                               static_cast<DWORD>(systemCode), 0, buffer, sizeof buffer, nullptr);

@@ -35,7 +35,8 @@ int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t&
   if (!::ReadFile(handle_, buffer, want, &count, nullptr)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return dos_error::kNone;
-    return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Read), static_cast<int>(error));
+    return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Read),
+                             static_cast<int>(error));
   }
   got = count;
   return dos_error::kNone;

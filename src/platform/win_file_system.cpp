@@ -181,7 +181,8 @@ int WinFileSystem::Open(std::string_view path, Disposition disposition,
     return Failed(FileOperation::Open);
   }
   auto opened = std::make_unique<WinFileHandle>(handle);
-  if (KindOfHandle(handle) != PathKind::RegularFile) return lastError_.Failed(dos_error::kAccessDenied);
+  if (KindOfHandle(handle) != PathKind::RegularFile)
+    return lastError_.Failed(dos_error::kAccessDenied);
   if (disposition == Disposition::Create && !::SetEndOfFile(handle)) {
     return Failed(FileOperation::Open);
   }
