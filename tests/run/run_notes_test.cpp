@@ -61,7 +61,7 @@ TEST_P(RunNotesTest, SaysWhyTheBulletinListsNobodyOnlyWhenItDoes) {
   scratch.MakeDirectory("run/BBS/TEXT");
 
   EXPECT_EQ(RunProgram(state), c.exitCode);
-  EXPECT_EQ(platform.process.standardError, c.standardError);
+  EXPECT_EQ(NotesAfterStopLine(c.exitCode), c.standardError);
   EXPECT_EQ(platform.process.standardOutput, "");
 }
 
