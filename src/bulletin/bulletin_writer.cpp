@@ -90,6 +90,9 @@ void WriteEntry(TextFile& tally, TextFile& ans, TextFile& msg) {
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);
   std::string current = tally.ReadLine(readTally);
+  // A name that ends in no blank (one cut at 20 characters, say) gets one,
+  // so that "hung up" never runs into it; the padding gives the column back.
+  if (!current.empty() && current.back() != ' ') current += ' ';
   const auto nameLength = static_cast<int>(current.size());
   ans.Write(kAnsEntryLeft, writeAns);
   msg.Write(kMsgEntryLeft, writeMsg);
