@@ -9,6 +9,7 @@
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
 #include "scan/hangup_tally.h"
+#include "scan/line_state_machine.h"
 #include "scan/log_chunk_reader.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
@@ -81,6 +82,10 @@ Diagnosis MissingLogDiagnosis(const ProgramState& state, int index) {
 
 }  // namespace
 
+bool NameWasCut(std::string_view name) {
+  return name.size() == kUserNameLimit && name.back() != ' ';
+}
+
 void ScanLogs(ProgramState& state) {
   ScanLogs(state, MachineScanShape());
 }
@@ -94,7 +99,7 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
   ScanState scan;
   const ChunkPipeline::Report report = [&](std::string_view user) {
     ReportHangup(console, user);
-    RecordHangup(state.tally, user);
+    if (!RecordHangup(state.tally, user)) state.droppedNames.Note(user);
   };
   // The console sends what the reports left unsent at the display's pace,
   // the reports taking the time from its ticks, once a chunk, until the
