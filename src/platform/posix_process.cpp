@@ -26,8 +26,9 @@ void SetDefaultAction(int signal) {
   ::sigaction(signal, &action, nullptr);
 }
 
+// For the handlers that end the run.
 void RestoreTerminal() {
-  if (SignalState* signals = installedSignals) signals->RestoreTerminal();
+  if (SignalState* signals = installedSignals) signals->RestoreTerminalAtEnd();
 }
 
 // For the handlers that end the run without unwinding it.

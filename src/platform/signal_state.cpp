@@ -69,6 +69,27 @@ void SignalState::RestoreTerminal() {
   errno = savedErrno;
 }
 
+void SignalState::RestoreTerminalAtEnd() {
+  const int row = endRow.load();
+  if (modesApplied.load() && row > 0) {
+    const int savedErrno = errno;
+    // "\e[" row ";1H", then CR LF for a new line: built by hand, as a
+    // handler may be the caller.
+    char bytes[16] = {'\x1b', '['};
+    std::size_t length = 2;
+    if (row >= 10) bytes[length++] = static_cast<char>('0' + row / 10 % 10);
+    bytes[length++] = static_cast<char>('0' + row % 10);
+    for (const char c : {';', '1', 'H'}) bytes[length++] = c;
+    if (endOnNewLine.load()) {
+      bytes[length++] = '\r';
+      bytes[length++] = '\n';
+    }
+    WriteAllToDescriptor(terminalDescriptor, bytes, length);
+    errno = savedErrno;
+  }
+  RestoreTerminal();
+}
+
 void SignalState::ReapplyModes() {
   if (terminalDescriptor < 0) return;
   const int savedErrno = errno;
@@ -79,7 +100,7 @@ void SignalState::ReapplyModes() {
 
 void SignalState::ExitForSignal(int signal) {
   temporaryFiles.RemoveAll();
-  RestoreTerminal();
+  RestoreTerminalAtEnd();
   ::_exit(kTerminateExitBase + signal);
 }
 

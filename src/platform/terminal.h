@@ -37,7 +37,9 @@ class Terminal {
   virtual void DiscardTypeahead() = 0;
 
   // Puts the terminal's modes back as they were found, resets SGR and shows
-  // the cursor. The screen's content stays. Safe to call more than once.
+  // the cursor, which it leaves below the picture so that nothing printed
+  // afterwards lands inside it (EndPosition). For the end of the run. The
+  // screen's content stays. Safe to call more than once.
   virtual void Restore() = 0;
 };
 
