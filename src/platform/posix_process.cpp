@@ -147,8 +147,8 @@ PosixProcess::~PosixProcess() {
   RestoreHandlers();
 }
 
-void PosixProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteAllToDescriptor(STDOUT_FILENO, line.data(), line.size());
+int PosixProcess::WriteStandardOutputLine(std::string_view line) {
+  return WriteAllToDescriptor(STDOUT_FILENO, line.data(), line.size());
 }
 
 void PosixProcess::WriteStandardErrorLine(std::string_view line) {
