@@ -49,6 +49,7 @@ class PosixTerminal final : public Terminal {
   bool TakeBreak() override;
   void DiscardTypeahead() override;
   void Restore() override;
+  TerminalSize Size() const override { return renderer_.Size(); }
 
   // Sounds the terminal's bell (BEL).
   void Bell();

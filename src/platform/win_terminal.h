@@ -42,6 +42,7 @@ class WinTerminal final : public Terminal {
   bool TakeBreak() override;
   void DiscardTypeahead() override;
   void Restore() override;
+  TerminalSize Size() const override { return renderer_.Size(); }
 
   // Sounds the console's bell (BEL).
   void Bell();

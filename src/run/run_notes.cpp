@@ -79,9 +79,15 @@ std::vector<std::string> RunNotes(const ProgramState& state, int exitCode) {
   if (exitCode == 0 && state.droppedNames.Hangups() != 0) {
     notes.push_back(DroppedNamesNote(state.droppedNames));
   }
-  if (exitCode == 0) {
-    if (std::string note = CutNamesNote(state.tally); !note.empty())
-      notes.push_back(std::move(note));
+  if (std::string note = CutNamesNote(state.tally); exitCode == 0 && !note.empty()) {
+    notes.push_back(std::move(note));
+  }
+  const Terminal& terminal = state.platform.terminal;
+  if (const TerminalSize size = terminal.Size();
+      terminal.Attached() && (size.rows < kScreenRows || size.columns < kScreenColumns)) {
+    notes.push_back("linecutter: the terminal has " + std::to_string(size.columns) +
+                    " columns and " + std::to_string(size.rows) +
+                    " rows, but the screen needs 80 x 25: part of it was not shown\n");
   }
   return notes;
 }
