@@ -31,8 +31,8 @@ constexpr std::string_view kOpenFailureMessage =
 }
 
 // A tested opening: any error, its own or one left pending before it, stops
-// the run. `what` names the file opened; an error left pending by the tally
-// file's writing is told as that.
+// the run. `what` names the file opened; the failure tells what was done to
+// it (an error left pending by the tally file's writing is a write).
 void StopIfOpeningFailed(ProgramState& state, std::string_view what) {
   if (TakeIoError(state.io) == 0) return;
   const IoFailure& failure = state.io.Cause();
@@ -40,9 +40,8 @@ void StopIfOpeningFailed(ProgramState& state, std::string_view what) {
   if (IsPermissionRefusal(failure.systemCode)) {
     remedy = "let the user who runs linecutter write in that directory";
   }
-  const bool tallyFile = failure.path == kTallyFileName;
-  StopAtOpening(state, Diagnosis{"cannot " + std::string(failure.operation) + " " +
-                                     std::string(tallyFile ? "the tally file" : what),
+  const std::string_view operation = failure.operation.empty() ? "open" : failure.operation;
+  StopAtOpening(state, Diagnosis{"cannot " + std::string(operation) + " " + std::string(what),
                                  FailedFile(failure), FailureReason(failure), std::move(remedy)});
 }
 

@@ -68,8 +68,7 @@ void TextFile::Close(const IoCheck& check) {
 }
 
 void TextFile::CloseRecordingFailure() {
-  const bool writing = mode_ == Mode::Output;
-  const int flushError = writing ? Flush() : dos_error::kNone;
+  const int flushError = mode_ == Mode::Output ? Flush() : dos_error::kNone;
   const int closeError = handle_->Close();
   const int systemCode = handle_->LastSystemError();
   handle_.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "bulletin_fixture.h"
 #include "fakes/sound_log.h"
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 
 namespace lc::test {
 namespace {
@@ -157,6 +159,87 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        kOldAns, kOldMsg}),
     [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
+
+// What the line on standard error says of a failed opening ("@" stands for
+// the scratch directory).
+struct OpeningDiagnosis {
+  const char* name;
+  std::function<void(BulletinFixture&)> arrange;
+  std::string line;
+};
+
+void PrintTo(const OpeningDiagnosis& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BulletinOpeningDiagnosisTest : public BulletinFixture,
+                                     public ::testing::WithParamInterface<OpeningDiagnosis> {};
+
+TEST_P(BulletinOpeningDiagnosisTest, NamesTheFileAndTheReason) {
+  WriteTally(kTally);
+  GetParam().arrange(*this);
+  const std::optional<ProcessExit> exit = RunWriter();
+  ASSERT_TRUE(exit.has_value());
+  std::string line = GetParam().line;
+  for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
+    line.replace(at, 1, scratch.Root().string());
+  }
+  EXPECT_EQ(exit->diagnosis.Line(), line);
+}
+
+constexpr std::string_view kNamed =
+    "; line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOpening, BulletinOpeningDiagnosisTest,
+    ::testing::Values(
+        OpeningDiagnosis{
+            "TallyFileMissing",
+            [](BulletinFixture& f) { std::filesystem::remove(f.scratch.PathOf("LCUT.DAT")); },
+            "linecutter: cannot open the tally file: LCUT.DAT (tried as @/LCUT.DAT): " +
+                SystemErrorText(ENOENT) + "\n"},
+        // As the tally file's unguarded writing leaves it: the stop at its
+        // opening tells the write.
+        OpeningDiagnosis{
+            "TallyWritingFailed",
+            [](BulletinFixture& f) {
+              f.files.Add(
+                  {FaultOperation::Write, "LCUT.DAT", 1, dos_error::kDiskFull, true, ENOSPC});
+              f.state.tallyFile.Create("LCUT.DAT", Unguarded);
+              f.state.tallyFile.WriteLine("Ann", Unguarded);
+              f.state.tallyFile.Close(Unguarded);
+            },
+            "linecutter: cannot write the tally file: LCUT.DAT (tried as @/LCUT.DAT): " +
+                SystemErrorText(ENOSPC) + "\n"},
+        OpeningDiagnosis{
+            "AnsRefused",
+            [](BulletinFixture& f) {
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, EACCES});
+              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, EACCES});
+              f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
+            },
+            "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.ANS (tried as "
+            "@/BBS/TEXT/HANGUPS.ANS): " +
+                SystemErrorText(EACCES) +
+                "; let the user who runs linecutter write in that directory\n"},
+        OpeningDiagnosis{
+            "MsgNameTakenByADirectory",
+            [](BulletinFixture& f) { f.scratch.MakeDirectory(BulletinFixture::kMsgFile); },
+            "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.MSG (tried "
+            "as @/BBS/TEXT/HANGUPS.MSG): not a regular file (a directory or device is "
+            "there)" +
+                std::string(kNamed)},
+        OpeningDiagnosis{"MsgOnAWriteProtectedDisk",
+                         [](BulletinFixture& f) {
+                           f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
+                                        dos_error::kWriteProtected, false, EROFS});
+                         },
+                         "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.MSG (tried "
+                         "as @/BBS/TEXT/HANGUPS.MSG): " +
+                             SystemErrorText(EROFS) + "\n"}),
+    [](const ::testing::TestParamInfo<OpeningDiagnosis>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lc::test
