@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "config/program_config.h"
 #include "config_test_support.h"
+#include "platform/system_error.h"
 #include "shared/program_state.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
@@ -92,6 +94,13 @@ TEST_F(ReadSettingsTest, FoundOnlyInTheRootGivesNoDialogButTheNotFoundMessage) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->code, 1);
   EXPECT_EQ(exit->standardOutputLine, "");
+  // The local path as the file services find it: in the current directory.
+  const std::string local = state.platform.files.CanonicalPath("LCUT.CFG");
+  EXPECT_TRUE(local.starts_with(scratch.PathOf("cwd"))) << local;
+  EXPECT_EQ(exit->diagnosis.Line(),
+            "linecutter: cannot open the settings file: LCUT.CFG (tried as " + local +
+                "): " + SystemErrorText(ENOENT) +
+                "; run linecutter in the directory that holds its LCUT.CFG\n");
 
   const ScreenCells& screen = state.console.Cells();
   const std::string expected = "[ LCUT.CFG ] NOT found in current directory!";
