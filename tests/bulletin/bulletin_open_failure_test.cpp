@@ -14,6 +14,7 @@
 #include "fakes/sound_log.h"
 #include "platform/dos_error.h"
 #include "platform/system_error.h"
+#include "support/as_tried.h"
 
 namespace lc::test {
 namespace {
@@ -160,11 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
                        kOldAns, kOldMsg}),
     [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
 
-// What the line on standard error says of a failed opening ("@" stands for
-// the scratch directory).
+// What the line on standard error says of a failed opening: "@" stands for
+// the file as named and as tried.
 struct OpeningDiagnosis {
   const char* name;
   std::function<void(BulletinFixture&)> arrange;
+  std::string file;
   std::string line;
 };
 
@@ -181,9 +183,7 @@ TEST_P(BulletinOpeningDiagnosisTest, NamesTheFileAndTheReason) {
   const std::optional<ProcessExit> exit = RunWriter();
   ASSERT_TRUE(exit.has_value());
   std::string line = GetParam().line;
-  for (std::size_t at; (at = line.find('@')) != std::string::npos;) {
-    line.replace(at, 1, scratch.Root().string());
-  }
+  line.replace(line.find('@'), 1, AsTried(state.platform.files, GetParam().file));
   EXPECT_EQ(exit->diagnosis.Line(), line);
 }
 
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningDiagnosis{
             "TallyFileMissing",
             [](BulletinFixture& f) { std::filesystem::remove(f.scratch.PathOf("LCUT.DAT")); },
-            "linecutter: cannot open the tally file: LCUT.DAT (tried as @/LCUT.DAT): " +
-                SystemErrorText(ENOENT) + "\n"},
+            "LCUT.DAT",
+            "linecutter: cannot open the tally file: @: " + SystemErrorText(ENOENT) + "\n"},
         // As the tally file's unguarded writing leaves it: the stop at its
         // opening tells the write.
         OpeningDiagnosis{
@@ -209,36 +209,34 @@ INSTANTIATE_TEST_SUITE_P(
               f.state.tallyFile.WriteLine("Ann", Unguarded);
               f.state.tallyFile.Close(Unguarded);
             },
-            "linecutter: cannot write the tally file: LCUT.DAT (tried as @/LCUT.DAT): " +
-                SystemErrorText(ENOSPC) + "\n"},
-        OpeningDiagnosis{
-            "AnsRefused",
-            [](BulletinFixture& f) {
-              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
-                           false, EACCES});
-              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
-                           false, EACCES});
-              f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
-            },
-            "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.ANS (tried as "
-            "@/BBS/TEXT/HANGUPS.ANS): " +
-                SystemErrorText(EACCES) +
-                "; let the user who runs linecutter write in that directory\n"},
+            "LCUT.DAT",
+            "linecutter: cannot write the tally file: @: " + SystemErrorText(ENOSPC) + "\n"},
+        OpeningDiagnosis{"AnsRefused",
+                         [](BulletinFixture& f) {
+                           f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1,
+                                        dos_error::kAccessDenied, false, EACCES});
+                           f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1,
+                                        dos_error::kAccessDenied, false, EACCES});
+                           f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
+                         },
+                         "\\BBS\\TEXT\\HANGUPS.ANS",
+                         "linecutter: cannot create the bulletin: @: " + SystemErrorText(EACCES) +
+                             "; let the user who runs linecutter write in that directory\n"},
         OpeningDiagnosis{
             "MsgNameTakenByADirectory",
             [](BulletinFixture& f) { f.scratch.MakeDirectory(BulletinFixture::kMsgFile); },
-            "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.MSG (tried "
-            "as @/BBS/TEXT/HANGUPS.MSG): not a regular file (a directory or device is "
-            "there)" +
+            "\\BBS\\TEXT\\HANGUPS.MSG",
+            "linecutter: cannot create the bulletin: @: not a regular file (a directory or "
+            "device is there)" +
                 std::string(kNamed)},
-        OpeningDiagnosis{"MsgOnAWriteProtectedDisk",
-                         [](BulletinFixture& f) {
-                           f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
-                                        dos_error::kWriteProtected, false, EROFS});
-                         },
-                         "linecutter: cannot create the bulletin: \\BBS\\TEXT\\HANGUPS.MSG (tried "
-                         "as @/BBS/TEXT/HANGUPS.MSG): " +
-                             SystemErrorText(EROFS) + "\n"}),
+        OpeningDiagnosis{
+            "MsgOnAWriteProtectedDisk",
+            [](BulletinFixture& f) {
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
+                           dos_error::kWriteProtected, false, EROFS});
+            },
+            "\\BBS\\TEXT\\HANGUPS.MSG",
+            "linecutter: cannot create the bulletin: @: " + SystemErrorText(EROFS) + "\n"}),
     [](const ::testing::TestParamInfo<OpeningDiagnosis>& info) { return info.param.name; });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "bulletin_fixture.h"
 #include "platform/dos_error.h"
 #include "platform/system_error.h"
+#include "support/as_tried.h"
 #include "support/expected_bulletin.h"
 
 namespace lc::test {
@@ -23,8 +24,7 @@ std::string LargeTally() {
 
 // A failure after the openings, the report line it must end the run with,
 // and what the line on standard error says after the operation and the
-// report's number and place: the file as named, and as tried ("@" stands
-// for the scratch directory).
+// report's number and place: the file as named (and as tried).
 struct LateFailure {
   const char* name;
   std::string tally;
@@ -34,8 +34,8 @@ struct LateFailure {
   std::string file;
 };
 
-constexpr const char* kAnsAsTried = "\\BBS\\TEXT\\HANGUPS.ANS (tried as @/BBS/TEXT/HANGUPS.ANS)";
-constexpr const char* kMsgAsTried = "\\BBS\\TEXT\\HANGUPS.MSG (tried as @/BBS/TEXT/HANGUPS.MSG)";
+constexpr const char* kAnsFileNamed = "\\BBS\\TEXT\\HANGUPS.ANS";
+constexpr const char* kMsgFileNamed = "\\BBS\\TEXT\\HANGUPS.MSG";
 
 void PrintTo(const LateFailure& failure, std::ostream* out) {
   *out << failure.name;
@@ -55,8 +55,7 @@ TEST_P(BulletinRunErrorTest, EndsWithTheRunTimeErrorReport) {
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->code, failure.fault.errorNumber);
   EXPECT_EQ(exit->standardOutputLine, failure.report);
-  std::string file = failure.file;
-  file.replace(file.find('@'), 1, scratch.Root().string());
+  const std::string file = AsTried(state.platform.files, failure.file);
   const std::string_view report =
       std::string_view(failure.report).substr(0, failure.report.size() - 3);
   EXPECT_EQ(exit->diagnosis.Line(), "linecutter: " + failure.operation + " failed (" +
@@ -75,33 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {FaultOperation::Read, "LCUT.DAT", 1, dos_error::kGeneralFailure, false, EIO},
                     "Runtime error 162 at 0C02:08E7.\r\n",
                     "read",
-                    "LCUT.DAT (tried as @/LCUT.DAT)"},
+                    "LCUT.DAT"},
         // A small bulletin is stored when it is closed, the .MSG first.
         LateFailure{"DiskFullStoringTheMsg",
                     "Ann\r\n2\r\n",
                     {FaultOperation::Write, "HANGUPS.MSG", 1, dos_error::kDiskFull, true, ENOSPC},
                     "Runtime error 101 at 0C02:0C4B.\r\n",
                     "write",
-                    kMsgAsTried},
+                    kMsgFileNamed},
         LateFailure{
             "AnsCannotBeClosed",
             "Ann\r\n2\r\n",
             {FaultOperation::Close, "HANGUPS.ANS", 1, dos_error::kGeneralFailure, false, EIO},
             "Runtime error 162 at 0C02:0C5E.\r\n",
             "close",
-            kAnsAsTried},
+            kAnsFileNamed},
         LateFailure{"DiskFullWritingTheAns",
                     LargeTally(),
                     {FaultOperation::Write, "HANGUPS.ANS", 1, dos_error::kDiskFull, true, ENOSPC},
                     "Runtime error 101 at 0C02:0386.\r\n",
                     "write",
-                    kAnsAsTried},
+                    kAnsFileNamed},
         LateFailure{"DiskFullWritingTheMsg",
                     LargeTally(),
                     {FaultOperation::Write, "HANGUPS.MSG", 1, dos_error::kDiskFull, true, ENOSPC},
                     "Runtime error 101 at 0C02:05D1.\r\n",
                     "write",
-                    kMsgAsTried}),
+                    kMsgFileNamed}),
     [](const ::testing::TestParamInfo<LateFailure>& info) { return info.param.name; });
 
 // The complete new .MSG is not put in place alone: the two are replaced together.

@@ -12,6 +12,7 @@
 #include "platform/dos_error.h"
 #include "platform/system_error.h"
 #include "scan/scan_harness.h"
+#include "support/as_tried.h"
 
 namespace lc::test {
 namespace {
@@ -238,8 +239,8 @@ TEST(ScanLogsTest, AFailedReadInTheMiddleOfALogEndsTheRunWithTheRunTimeError) {
   EXPECT_EQ(harness.Run(), 162);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 162 at 0B7C:01A8.\r\n");
   EXPECT_EQ(harness.StandardErrorLine(),
-            "linecutter: read failed (Runtime error 162 at 0B7C:01A8): LOGS/SYSOP.LOG (tried as "
-            "@/LOGS/SYSOP.LOG): " +
+            "linecutter: read failed (Runtime error 162 at 0B7C:01A8): " +
+                AsTried(harness.state.platform.files, "LOGS/SYSOP.LOG") + ": " +
                 SystemErrorText(EIO) + "\n");
   EXPECT_EQ(harness.files.Injected(), 1);
   EXPECT_EQ(harness.PanelRows(), PanelOf(1, {}));
@@ -256,8 +257,8 @@ TEST(ScanLogsTest, AFailedCloseEndsTheRunBeforeTheNextLog) {
   EXPECT_EQ(harness.Run(), 162);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 162 at 0B7C:0205.\r\n");
   EXPECT_EQ(harness.StandardErrorLine(),
-            "linecutter: close failed (Runtime error 162 at 0B7C:0205): LOGS/SYSOP.LOG (tried as "
-            "@/LOGS/SYSOP.LOG): " +
+            "linecutter: close failed (Runtime error 162 at 0B7C:0205): " +
+                AsTried(harness.state.platform.files, "LOGS/SYSOP.LOG") + ": " +
                 SystemErrorText(EIO) + "\n");
   EXPECT_EQ(harness.PanelRows(), PanelOf(1, {}));
 }
@@ -272,9 +273,9 @@ TEST(ScanLogsTest, AFailureToCreateTheTallyFileEndsTheRunBeforeAnyLog) {
   EXPECT_EQ(harness.Run(), 150);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 150 at 0B7C:0043.\r\n");
   EXPECT_EQ(harness.StandardErrorLine(),
-            "linecutter: create failed (Runtime error 150 at 0B7C:0043): LCUT.DAT (tried as "
-            "@/LCUT.DAT): " +
-                SystemErrorText(EROFS) + "\n");
+            "linecutter: create failed (Runtime error 150 at 0B7C:0043): " +
+                AsTried(harness.state.platform.files, "LCUT.DAT") + ": " + SystemErrorText(EROFS) +
+                "\n");
   EXPECT_EQ(harness.PanelRows(), std::vector<std::string>(12));
   EXPECT_EQ(harness.Beeps(), 0);
 }

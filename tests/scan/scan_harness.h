@@ -99,14 +99,8 @@ class ScanHarness {
   int Run() { return RunScanPieces(state, standardOutputLine_, shape, &standardErrorLine_); }
 
   const std::string& StandardOutputLine() const { return standardOutputLine_; }
-  // The stop's line for standard error, the scratch directory written "@".
-  std::string StandardErrorLine() const {
-    std::string line = standardErrorLine_;
-    const std::string root = scratch.Root().string();
-    for (std::size_t at; (at = line.find(root)) != std::string::npos;)
-      line.replace(at, root.size(), "@");
-    return line;
-  }
+  // The stop's line for standard error.
+  const std::string& StandardErrorLine() const { return standardErrorLine_; }
 
   // The panel's twelve rows (screen rows 9-20, columns 4-77), trailing blanks dropped.
   std::vector<std::string> PanelRows() {
