@@ -187,6 +187,13 @@ TEST_P(BulletinOpeningDiagnosisTest, NamesTheFileAndTheReason) {
   EXPECT_EQ(exit->diagnosis.Line(), line);
 }
 
+// The system's code of a refused permission.
+#ifdef _WIN32
+constexpr int kRefusedPermission = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kRefusedPermission = EACCES;
+#endif
+
 constexpr std::string_view kNamed =
     "; line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory\n";
 
@@ -211,17 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "LCUT.DAT",
             "linecutter: cannot write the tally file: @: " + SystemErrorText(ENOSPC) + "\n"},
-        OpeningDiagnosis{"AnsRefused",
-                         [](BulletinFixture& f) {
-                           f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1,
-                                        dos_error::kAccessDenied, false, EACCES});
-                           f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1,
-                                        dos_error::kAccessDenied, false, EACCES});
-                           f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
-                         },
-                         "\\BBS\\TEXT\\HANGUPS.ANS",
-                         "linecutter: cannot create the bulletin: @: " + SystemErrorText(EACCES) +
-                             "; let the user who runs linecutter write in that directory\n"},
+        OpeningDiagnosis{
+            "AnsRefused",
+            [](BulletinFixture& f) {
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kRefusedPermission});
+              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kRefusedPermission});
+              f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
+            },
+            "\\BBS\\TEXT\\HANGUPS.ANS",
+            "linecutter: cannot create the bulletin: @: " + SystemErrorText(kRefusedPermission) +
+                "; let the user who runs linecutter write in that directory\n"},
         OpeningDiagnosis{
             "MsgNameTakenByADirectory",
             [](BulletinFixture& f) { f.scratch.MakeDirectory(BulletinFixture::kMsgFile); },
