@@ -8,6 +8,7 @@
 
 #include "platform/write_all.h"
 #include "terminal/ansi_sequences.h"
+#include "terminal/end_position.h"
 
 #ifdef __linux__
 #include <linux/kd.h>
@@ -73,17 +74,8 @@ void SignalState::RestoreTerminalAtEnd() {
   const int row = endRow.load();
   if (modesApplied.load() && row > 0) {
     const int savedErrno = errno;
-    // "\e[" row ";1H", then CR LF for a new line: built by hand, as a
-    // handler may be the caller.
-    char bytes[16] = {'\x1b', '['};
-    std::size_t length = 2;
-    if (row >= 10) bytes[length++] = static_cast<char>('0' + row / 10 % 10);
-    bytes[length++] = static_cast<char>('0' + row % 10);
-    for (const char c : {';', '1', 'H'}) bytes[length++] = c;
-    if (endOnNewLine.load()) {
-      bytes[length++] = '\r';
-      bytes[length++] = '\n';
-    }
+    char bytes[kEndSequenceLimit];
+    const std::size_t length = EndSequence(EndPosition{row, endOnNewLine.load()}, bytes);
     WriteAllToDescriptor(terminalDescriptor, bytes, length);
     errno = savedErrno;
   }

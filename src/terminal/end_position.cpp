@@ -23,4 +23,18 @@ EndPosition EndPositionFor(const ScreenCells& cells, TerminalSize size) {
   return EndPosition{row, !blank};
 }
 
+std::size_t EndSequence(EndPosition end, char (&bytes)[kEndSequenceLimit]) {
+  std::size_t length = 0;
+  bytes[length++] = '\x1b';
+  bytes[length++] = '[';
+  if (end.row >= 10) bytes[length++] = static_cast<char>('0' + end.row / 10 % 10);
+  bytes[length++] = static_cast<char>('0' + end.row % 10);
+  for (const char c : {';', '1', 'H'}) bytes[length++] = c;
+  if (end.newLine) {
+    bytes[length++] = '\r';
+    bytes[length++] = '\n';
+  }
+  return length;
+}
+
 }  // namespace lc

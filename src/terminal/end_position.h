@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "terminal/screen_cells.h"
 #include "terminal/terminal_renderer.h"
 
@@ -16,5 +18,11 @@ struct EndPosition {
 };
 
 EndPosition EndPositionFor(const ScreenCells& cells, TerminalSize size);
+
+// The bytes that take the cursor there ("\e[" row ";1H", then CR LF for a
+// new line) in `bytes`; their number. Allocates nothing and locks nothing,
+// so a signal handler may call it.
+inline constexpr std::size_t kEndSequenceLimit = 16;
+std::size_t EndSequence(EndPosition end, char (&bytes)[kEndSequenceLimit]);
 
 }  // namespace lc

@@ -53,5 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::to_string(info.index); });
 
+TEST(EndSequenceTest, MovesToTheRowAndAddsTheNewLineWhenAsked) {
+  char bytes[kEndSequenceLimit];
+  EXPECT_EQ(std::string_view(bytes, EndSequence({25, false}, bytes)), "\x1b[25;1H");
+  EXPECT_EQ(std::string_view(bytes, EndSequence({25, true}, bytes)), "\x1b[25;1H\r\n");
+  EXPECT_EQ(std::string_view(bytes, EndSequence({9, true}, bytes)), "\x1b[9;1H\r\n");
+}
+
 }  // namespace
 }  // namespace lc
