@@ -3,6 +3,7 @@
 // says why prints below the picture, never inside it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -84,6 +85,23 @@ TEST_F(StopLineOnTerminal, ABreakAtTheDialogIsToldBelowIt) {
   ExpectLineBelow(*run, "Config file not found! Creating one...");
   EXPECT_EQ(run->Screen().RowText(LineRow(run->Screen())),
             "linecutter: interrupted at the keyboard" + Blanks(41));
+}
+
+// A terminating signal ends the run from its handler, which leaves the
+// cursor below the picture as well: here the red screen of a stop whose
+// siren is still sounding, on a terminal with a row to spare.
+TEST_F(StopLineOnTerminal, ASignalLeavesTheCursorOnANewLineBelowARedScreen) {
+  bbs_.WriteSettings();
+  PtySession::Options options = bbs_.RunOptions();
+  options.rows = 26;
+  PtySession run(options);
+  ASSERT_TRUE(run.WaitUntil([](const VtermScreen& s) {
+    return s.At(1, 1).background == 4 && s.At(80, 25).background == 4;
+  })) << run.ScreenDump();
+  run.SendSignal(SIGTERM);
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGTERM);
+  ExpectBackground(run.Screen(), 25, 1, 80, 4);
+  EXPECT_EQ(run.Screen().Cursor(), (CursorPosition{1, 26})) << run.ScreenDump();
 }
 
 }  // namespace
