@@ -332,18 +332,6 @@ std::uint64_t ScanInProcess(const fs::path& logs, int logCount, const fs::path& 
   return sum;
 }
 
-const char* PathName(lc::ScanPath path) {
-  switch (path) {
-    case lc::ScanPath::Plain:
-      return "plain";
-    case lc::ScanPath::Sse2:
-      return "SSE2";
-    case lc::ScanPath::Avx2:
-      return "AVX2";
-  }
-  return "?";
-}
-
 // ---------------------------------------------------------------------------
 // Other processes.
 
@@ -609,18 +597,19 @@ bool MeasureStyle(const LogStyle& style, const fs::path& root, std::uint64_t mib
               static_cast<unsigned long long>(set.hangups), usable);
 
   const lc::ScanShape machine = lc::MachineScanShape();
-  for (const lc::ScanPath path : {lc::ScanPath::Plain, lc::ScanPath::Sse2, lc::ScanPath::Avx2}) {
-    if (!lc::ScanPathSupported(path)) continue;
+  const lc::ProcessorFeatures features = lc::ReadProcessorFeatures();
+  for (const lc::ScanPath path : lc::kScanPaths) {
+    if (!lc::ScanPathRuns(path, features)) continue;
     for (const unsigned workers : {0u, machine.workers}) {
       lc::ScanShape shape = machine;
-      shape.path = path;
+      shape.kernels = lc::KernelsFor(path, features);
       shape.workers = workers;
       std::uint64_t counted = 0;
       const double seconds =
           BestOf([&] { counted = ScanInProcess(logs, style.logs, work, shape); });
       std::printf("scan with tally, %-5s %u worker%s: %7.3f s  %6.2f GB/s  (%llu hang-ups%s)\n",
-                  PathName(path), workers, workers == 1 ? " " : "s", seconds, gigabytes / seconds,
-                  static_cast<unsigned long long>(counted),
+                  std::string(lc::ScanPathName(path)).c_str(), workers, workers == 1 ? " " : "s",
+                  seconds, gigabytes / seconds, static_cast<unsigned long long>(counted),
                   counted == set.hangups ? "" : ", EXPECTED A DIFFERENT NUMBER");
       if (machine.workers == 0) break;
     }

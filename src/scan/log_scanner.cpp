@@ -66,7 +66,7 @@ void ReportHangup(Console& console, std::string_view user) {
 }  // namespace
 
 void ScanLogs(ProgramState& state) {
-  ScanLogs(state, MachineScanShape());
+  ScanLogs(state, MachineScanShape(state.scanPath));
 }
 
 void ScanLogs(ProgramState& state, const ScanShape& shape) {

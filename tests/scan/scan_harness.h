@@ -109,9 +109,7 @@ class ScanHarness {
     return rows;
   }
 
-  std::uint8_t AttributeAt(int column, int row) {
-    return state.console.At(column, row).attribute;
-  }
+  std::uint8_t AttributeAt(int column, int row) { return state.console.At(column, row).attribute; }
 
   int Beeps() const {
     return static_cast<int>(std::count_if(
