@@ -21,12 +21,13 @@ bool Bit(unsigned word, unsigned bit) {
   return ((word >> bit) & 1u) != 0;
 }
 
-// XCR0 bits 1 and 2: the system saves the SSE and AVX registers.
-bool SystemSavesAvxRegisters() {
+// The registers the system saves on a task switch (XCR0).
+unsigned SavedRegisters() {
   unsigned low = 0, high = 0;
   __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (low & 0x6u) == 0x6u;
+  return low;
 }
+constexpr unsigned kSseAndAvx = 0x6u;  // bits 1 and 2
 
 ProcessorFeatures ReadX86Features() {
   ProcessorFeatures features;
@@ -35,7 +36,9 @@ ProcessorFeatures ReadX86Features() {
   if (!Cpuid(0, vendorLeaf) || !Cpuid(1, leaf1)) return features;
   features.sse2 = Bit(leaf1.edx, 26);
   features.popcnt = Bit(leaf1.ecx, 23);
-  const bool avx = Bit(leaf1.ecx, 27) && Bit(leaf1.ecx, 28) && SystemSavesAvxRegisters();
+  const bool xsave = Bit(leaf1.ecx, 27);  // OSXSAVE: XCR0 can be read
+  const unsigned saved = xsave ? SavedRegisters() : 0;
+  const bool avx = Bit(leaf1.ecx, 28) && (saved & kSseAndAvx) == kSseAndAvx;
   CpuidLeaf leaf7;
   if (vendorLeaf.eax >= 7 && Cpuid(7, leaf7)) features.avx2 = avx && Bit(leaf7.ebx, 5);
   return features;

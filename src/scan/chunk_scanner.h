@@ -19,7 +19,9 @@ class ChunkScanner {
 
   // Adds the chunk's lines to `outcome`, which the caller has begun.
   void Scan(std::string_view chunk, ChunkOutcome& outcome) {
-    for (const std::string_view line : finder_.Find(chunk)) outcome.Apply(JudgeLine(line));
+    for (const LineFinder::Line& line : finder_.Find(chunk)) {
+      outcome.Apply(JudgeLine(line.text, line.mayHoldHyphen));
+    }
   }
 
  private:

@@ -5,7 +5,7 @@
 
 namespace lc {
 
-std::span<const std::string_view> LineFinder::Find(std::string_view chunk) {
+std::span<const LineFinder::Line> LineFinder::Find(std::string_view chunk) {
   const std::size_t size = chunk.size();
   if (stripped_.size() < StrippedRoom(size)) stripped_.resize(StrippedRoom(size));
   if (spans_.size() < SpanRoom(size)) spans_.resize(SpanRoom(size));
@@ -17,13 +17,13 @@ std::span<const std::string_view> LineFinder::Find(std::string_view chunk) {
   for (std::size_t i = 0; i < count; ++i) {
     const LineSpan span = spans_[i];
     if (span.rawLine == 0) {
-      lines_.emplace_back(stripped_.data() + span.start, span.length);
+      lines_.push_back({{stripped_.data() + span.start, span.length}, span.hyphen != 0});
       continue;
     }
     char* out = longLines_.data() + longWritten;
     const std::size_t written = StripColourCodesInto(chunk.substr(span.start, span.length), out);
     longWritten += written;
-    lines_.emplace_back(out, written);
+    lines_.push_back({{out, written}, true});
   }
   return lines_;
 }

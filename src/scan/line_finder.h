@@ -22,16 +22,21 @@ class LineFinder {
  public:
   explicit LineFinder(const ScanKernels& kernels) : kernels_(kernels) {}
 
-  // The lines of `chunk` that may change the state, stripped; they point
-  // into the finder and hold until the next call.
-  std::span<const std::string_view> Find(std::string_view chunk);
+  struct Line {
+    std::string_view text;  // stripped
+    bool mayHoldHyphen;     // false: the line holds no "-"
+  };
+
+  // The lines of `chunk` that may change the state; they point into the
+  // finder and hold until the next call.
+  std::span<const Line> Find(std::string_view chunk);
 
  private:
   ScanKernels kernels_;
   std::vector<char> stripped_;
   std::vector<LineSpan> spans_;
   std::vector<char> longLines_;  // the stripped starts of lines longer than 255 bytes
-  std::vector<std::string_view> lines_;
+  std::vector<Line> lines_;
 };
 
 }  // namespace lc

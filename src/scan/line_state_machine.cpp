@@ -50,11 +50,11 @@ bool HasAt(std::string_view text, std::size_t at, std::string_view mark) {
 
 }  // namespace
 
-LineEffect JudgeLine(std::string_view line) {
+LineEffect JudgeLine(std::string_view line, bool mayHoldHyphen) {
   LineEffect effect;
   std::array<char, kLogLineLimit> cut;
   std::string_view text = line;
-  const std::size_t mark = line.find(kUserMark);
+  const std::size_t mark = mayHoldHyphen ? line.find(kUserMark) : std::string_view::npos;
   if (mark != std::string_view::npos && mark + kUserMark.size() < line.size() &&
       line[mark + kUserMark.size()] == ' ') {
     text = TakeUserLine(effect, line, mark, cut);

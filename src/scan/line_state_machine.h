@@ -72,7 +72,8 @@ struct LineEffect {
 };
 
 // Steps 2 to 4 on `line`: the first 255 characters of a log line at most,
-// its colour codes removed (step 1).
-LineEffect JudgeLine(std::string_view line);
+// its colour codes removed (step 1). `mayHoldHyphen` false tells that the
+// line holds no "-" (so no user mark), which the caller may know already.
+LineEffect JudgeLine(std::string_view line, bool mayHoldHyphen = true);
 
 }  // namespace lc

@@ -13,6 +13,7 @@ enum class ScanPath : std::uint8_t { Plain, Sse2, Avx2, Neon };
 
 inline constexpr std::string_view kScanPathVariable = "LINECUTTER_SCAN_PATH";
 
+// From the slowest up, on each kind of processor.
 inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2,
                                           ScanPath::Neon};
 

@@ -72,8 +72,9 @@ std::vector<std::string> FoundBy(const ScanKernels& kernels, std::string_view ch
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < count; ++i) {
     const LineSpan span = spans[i];
-    lines.push_back(span.rawLine != 0 ? "raw " + std::string(chunk.substr(span.start, span.length))
-                                      : std::string(stripped.data() + span.start, span.length));
+    lines.push_back((span.hyphen != 0 ? "-" : "") +
+                    (span.rawLine != 0 ? "raw " + std::string(chunk.substr(span.start, span.length))
+                                       : std::string(stripped.data() + span.start, span.length)));
   }
   return lines;
 }
@@ -115,13 +116,15 @@ bool ChangesNothing(const LineEffect& effect) {
 
 // The finder hands on the chunk's lines in order, stripped, and drops only
 // lines that change nothing: the conservative judgement the scan relies on.
+// A line it says holds no hyphen holds none.
 void ExpectFindsAsTheLineReader(LineFinder& finder, std::string_view chunk, std::string_view what) {
   const auto copy = ExactCopy(chunk);
-  const std::span<const std::string_view> found =
+  const std::span<const LineFinder::Line> found =
       finder.Find(std::string_view(copy.get(), chunk.size()));
   std::size_t next = 0;
   for (const std::string& line : StrippedLines(chunk)) {
-    if (next < found.size() && found[next] == line) {
+    if (next < found.size() && found[next].text == line) {
+      EXPECT_TRUE(found[next].mayHoldHyphen || line.find('-') == std::string::npos) << line;
       ++next;
       continue;
     }
@@ -167,10 +170,12 @@ TEST_P(LineFinderTest, HandsOnEveryLineThatChangesTheState) {
     for (const std::string_view end : {"", "\r", "\r\n"}) {
       const std::string chunk = "   quiet\r\n" + line + std::string(end);
       const auto copy = ExactCopy(chunk);
-      const std::span<const std::string_view> found =
+      const std::span<const LineFinder::Line> found =
           finder.Find(std::string_view(copy.get(), chunk.size()));
       const std::string expected = StripColourCodes(line.substr(0, kLogLineLimit));
-      EXPECT_TRUE(std::find(found.begin(), found.end(), expected) != found.end()) << line;
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LineFinder::Line& at) {
+        return at.text == expected;
+      })) << line;
     }
   }
 }

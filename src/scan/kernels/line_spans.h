@@ -12,11 +12,13 @@ inline constexpr std::size_t kBlockBytes = 64;
 // A line the vector stage hands on: its text, once the colour codes are
 // removed, at `start` in the stripped bytes, `length` bytes long; or, for a
 // line longer than 255 bytes (`rawLine`), its first 255 bytes at `start` in
-// the chunk, still to be stripped.
+// the chunk, still to be stripped. `hyphen` is 0 only when the line holds
+// no hyphen.
 struct LineSpan {
   std::uint32_t start;
-  std::uint32_t length : 31;
+  std::uint32_t length : 30;
   std::uint32_t rawLine : 1;
+  std::uint32_t hyphen : 1;
 };
 
 // The room a kernel needs for a chunk of `size` bytes: stripped bytes, and

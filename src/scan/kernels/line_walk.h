@@ -107,16 +107,16 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
   const std::size_t length = end - start;
   if (length == 0) return;  // an empty line holds nothing to test
   if (length > kLineLimit) {
-    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLineLimit, 1};
+    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLineLimit, 1, 1};
     return;
   }
   // Whether a line is handed on follows no pattern a branch could guess:
   // every line is written, and counted only when it is handed on.
   const std::size_t strippedLength = strippedEnd - strippedStart;
-  const bool handedOn =
-      (state.afterHyphen > start) | !CannotChangeState(stripped + strippedStart, strippedLength);
+  const bool hyphen = state.afterHyphen > start;
+  const bool handedOn = hyphen | !CannotChangeState(stripped + strippedStart, strippedLength);
   lines[state.count] = LineSpan{static_cast<std::uint32_t>(strippedStart),
-                                static_cast<std::uint32_t>(strippedLength), 0};
+                                static_cast<std::uint32_t>(strippedLength), 0, hyphen};
   state.count += handedOn;
 }
 
