@@ -19,9 +19,9 @@ class ChunkScanner {
 
   // Adds the chunk's lines to `outcome`, which the caller has begun.
   void Scan(std::string_view chunk, ChunkOutcome& outcome) {
-    for (const LineFinder::Line& line : finder_.Find(chunk)) {
-      outcome.Apply(JudgeLine(line.text, line.mayHoldHyphen));
-    }
+    finder_.Find(chunk, [&outcome](std::string_view line, bool mayHoldHyphen) {
+      outcome.Apply(JudgeLine(line, mayHoldHyphen));
+    });
   }
 
  private:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
+#include "scan/colour_codes.h"
 #include "scan/kernels/scan_kernels.h"
 
 namespace lc {
@@ -22,21 +22,34 @@ class LineFinder {
  public:
   explicit LineFinder(const ScanKernels& kernels) : kernels_(kernels) {}
 
-  struct Line {
-    std::string_view text;  // stripped
-    bool mayHoldHyphen;     // false: the line holds no "-"
-  };
-
-  // The lines of `chunk` that may change the state; they point into the
-  // finder and hold until the next call.
-  std::span<const Line> Find(std::string_view chunk);
+  // Calls take(text, mayHoldHyphen) for each line of `chunk` that may
+  // change the state, in order: `text` stripped (it points into the finder
+  // and holds until the next call), `mayHoldHyphen` false when the line
+  // holds no "-".
+  template <class Take>
+  void Find(std::string_view chunk, Take&& take) {
+    const std::size_t count = FindSpans(chunk);
+    for (std::size_t i = 0; i < count; ++i) {
+      const LineSpan span = spans_[i];
+      if (span.rawLine == 0) {
+        take(std::string_view(stripped_.data() + span.start, span.length), span.hyphen != 0);
+      } else {
+        take(StripLong(chunk.substr(span.start, span.length)), true);
+      }
+    }
+  }
 
  private:
+  // Runs the kernel over `chunk`; returns the number of spans.
+  std::size_t FindSpans(std::string_view chunk);
+  // The start of a long line, stripped into longLines_.
+  std::string_view StripLong(std::string_view start);
+
   ScanKernels kernels_;
   std::vector<char> stripped_;
   std::vector<LineSpan> spans_;
   std::vector<char> longLines_;  // the stripped starts of lines longer than 255 bytes
-  std::vector<Line> lines_;
+  std::size_t longWritten_ = 0;
 };
 
 }  // namespace lc

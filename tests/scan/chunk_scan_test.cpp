@@ -114,13 +114,26 @@ bool ChangesNothing(const LineEffect& effect) {
   return !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
 }
 
+struct FoundLine {
+  std::string text;
+  bool mayHoldHyphen;
+};
+
+std::vector<FoundLine> FoundBy(LineFinder& finder, std::string_view chunk) {
+  const auto copy = ExactCopy(chunk);
+  std::vector<FoundLine> found;
+  finder.Find(std::string_view(copy.get(), chunk.size()),
+              [&found](std::string_view text, bool mayHoldHyphen) {
+                found.push_back({std::string(text), mayHoldHyphen});
+              });
+  return found;
+}
+
 // The finder hands on the chunk's lines in order, stripped, and drops only
 // lines that change nothing: the conservative judgement the scan relies on.
 // A line it says holds no hyphen holds none.
 void ExpectFindsAsTheLineReader(LineFinder& finder, std::string_view chunk, std::string_view what) {
-  const auto copy = ExactCopy(chunk);
-  const std::span<const LineFinder::Line> found =
-      finder.Find(std::string_view(copy.get(), chunk.size()));
+  const std::vector<FoundLine> found = FoundBy(finder, chunk);
   std::size_t next = 0;
   for (const std::string& line : StrippedLines(chunk)) {
     if (next < found.size() && found[next].text == line) {
@@ -169,13 +182,11 @@ TEST_P(LineFinderTest, HandsOnEveryLineThatChangesTheState) {
   for (const std::string& line : lines) {
     for (const std::string_view end : {"", "\r", "\r\n"}) {
       const std::string chunk = "   quiet\r\n" + line + std::string(end);
-      const auto copy = ExactCopy(chunk);
-      const std::span<const LineFinder::Line> found =
-          finder.Find(std::string_view(copy.get(), chunk.size()));
+      const std::vector<FoundLine> found = FoundBy(finder, chunk);
       const std::string expected = StripColourCodes(line.substr(0, kLogLineLimit));
-      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LineFinder::Line& at) {
-        return at.text == expected;
-      })) << line;
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                              [&](const FoundLine& at) { return at.text == expected; }))
+          << line;
     }
   }
 }
