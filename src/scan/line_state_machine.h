@@ -19,8 +19,7 @@ struct ScanState {
   std::string currentUser;   // CurrentUser: from the latest user line, at most 20 characters
 };
 
-// The longest log line the scan looks at, and the longest name it keeps.
-inline constexpr std::size_t kLogLineLimit = 255;
+// The longest name the scan keeps.
 inline constexpr std::size_t kUserNameLimit = 20;
 
 // The texts the line rules look for (line_texts.h).

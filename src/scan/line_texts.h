@@ -17,4 +17,8 @@ inline constexpr char kLogonText[] = "on";
 inline constexpr std::size_t kLogoffAt = 4;
 inline constexpr char kLogoffText[] = "ff";
 
+// The longest log line the scan looks at: of a longer one only the first
+// 255 characters count.
+inline constexpr std::size_t kLogLineLimit = 255;
+
 }  // namespace lc

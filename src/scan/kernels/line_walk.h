@@ -46,13 +46,12 @@ static_assert(Holds(kUserMarkText, kHyphen) && Holds(kHangupText, kHyphen));
 constexpr std::size_t kNewUserLength = LengthOf(kNewUserText);
 constexpr std::size_t kLogonEnd = kLogonAt + LengthOf(kLogonText);
 constexpr std::size_t kLogoffEnd = kLogoffAt + LengthOf(kLogoffText);
-constexpr std::size_t kLineLimit = 255;
 
 // Whether a stripped line that holds no hyphen cannot change the state: the
 // new-user line is told by its length, a logon or logoff line by the first
-// character of its test.
-// Both characters are read whatever the length: a stripped line is followed
-// by its line end and at least 64 more bytes of room.
+// character of its test. Both characters are read whatever the length, with
+// no branch: a stripped line is followed by its line end and at least 64
+// more bytes of room.
 bool CannotChangeState(const char* text, std::size_t length) {
   return (length != kNewUserLength) & ((length < kLogonEnd) | (text[kLogonAt] != kLogonText[0])) &
          ((length < kLogoffEnd) | (text[kLogoffAt] != kLogoffText[0]));
@@ -106,8 +105,8 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
   }
   const std::size_t length = end - start;
   if (length == 0) return;  // an empty line holds nothing to test
-  if (length > kLineLimit) {
-    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLineLimit, 1, 1};
+  if (length > kLogLineLimit) {
+    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLogLineLimit, 1, 1};
     return;
   }
   // Whether a line is handed on follows no pattern a branch could guess:
