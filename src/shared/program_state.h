@@ -10,6 +10,7 @@
 #include "io/text_file.h"
 #include "platform/platform.h"
 #include "shared/bbs_paths.h"
+#include "shared/dropped_names.h"
 #include "shared/hangup_tally.h"
 #include "shared/program_settings.h"
 #include "shared/scan_path.h"
@@ -39,6 +40,7 @@ struct ProgramState {
   ProgramSettings settings;
   BbsPaths bbsPaths;
   HangupTally tally;
+  DroppedNames droppedNames;      // hang-ups the full tally could not count
   std::uint64_t bbsFileSize = 0;  // of RENEGADE.DAT, once LoadBbsPaths has read it
   // The scan's kernels, when LINECUTTER_SCAN_PATH chose them; else the
   // fastest this processor runs.
