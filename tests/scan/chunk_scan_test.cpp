@@ -184,9 +184,9 @@ TEST_P(LineFinderTest, HandsOnEveryLineThatChangesTheState) {
       const std::string chunk = "   quiet\r\n" + line + std::string(end);
       const std::vector<FoundLine> found = FoundBy(finder, chunk);
       const std::string expected = StripColourCodes(line.substr(0, kLogLineLimit));
-      EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                              [&](const FoundLine& at) { return at.text == expected; }))
-          << line;
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const FoundLine& at) {
+        return at.text == expected;
+      })) << line;
     }
   }
 }
