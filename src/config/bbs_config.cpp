@@ -12,7 +12,7 @@
 #include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/record_file.h"
-#include "io/string_limit.h"
+#include "io/string_cut.h"
 #include "platform/dos_error.h"
 #include "shared/alerts.h"
 #include "shared/run_files.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "io/string_limit.h"
+#include "io/string_cut.h"
 
 namespace lc {
 

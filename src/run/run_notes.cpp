@@ -25,7 +25,11 @@ std::string_view DirectoryOf(std::string_view path) {
 
 // Names as the bulletin lists them: quoted, blanks kept.
 std::string Quoted(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
+  // Built by appending, which GCC 12 does not mistake for an overlapping copy.
+  std::string quoted(1, '"');
+  quoted.append(name);
+  quoted += '"';
+  return quoted;
 }
 
 std::string DroppedNamesNote(const DroppedNames& dropped) {

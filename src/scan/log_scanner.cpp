@@ -6,7 +6,7 @@
 
 #include "console/colours.h"
 #include "io/fault_places.h"
-#include "io/string_limit.h"
+#include "io/string_cut.h"
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
 #include "scan/hangup_counting.h"
@@ -87,7 +87,7 @@ bool NameWasCut(std::string_view name) {
 }
 
 void ScanLogs(ProgramState& state) {
-  ScanLogs(state, MachineScanShape());
+  ScanLogs(state, MachineScanShape(state.scanPath));
 }
 
 void ScanLogs(ProgramState& state, const ScanShape& shape) {
