@@ -12,6 +12,7 @@
 #include "scan/colour_codes.h"
 #include "scan/line_finder.h"
 #include "scan/scan_paths.h"
+#include "support/test_random.h"
 
 namespace lc::test {
 namespace {
@@ -45,11 +46,9 @@ void ExpectEveryShapeAgrees(const ScanKernels& kernels, const std::vector<std::s
 }
 
 std::string RandomBytes(std::uint64_t seed, std::size_t count, std::string_view alphabet) {
+  TestRandom random(seed);
   std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    bytes += alphabet[(seed >> 33) % alphabet.size()];
-  }
+  for (std::size_t i = 0; i < count; ++i) bytes += random.From(alphabet);
   return bytes;
 }
 

@@ -17,6 +17,7 @@
 #include "scan/log_chunk_reader.h"
 #include "scan/log_scanner.h"
 #include "scan/reference_line_machine.h"
+#include "support/test_random.h"
 
 namespace lc::test {
 
@@ -129,13 +130,8 @@ inline constexpr std::string_view kLogPieces[] = {"-",
 // A log of pieces drawn by a seeded generator, with now and then a line far
 // longer than 255 characters or an end-of-file byte.
 inline std::string RandomLog(std::uint64_t seed, std::size_t pieces) {
-  std::uint64_t random = seed * 0x9E3779B97F4A7C15ull + 1;
-  const auto below = [&](std::size_t bound) {
-    random ^= random << 13;
-    random ^= random >> 7;
-    random ^= random << 17;
-    return static_cast<std::size_t>(random % bound);
-  };
+  TestRandom random(seed);
+  const auto below = [&](std::size_t bound) { return random.Below(bound); };
   std::string log;
   for (std::size_t i = 0; i < pieces; ++i) {
     log += kLogPieces[below(std::size(kLogPieces))];
