@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,18 +43,33 @@ std::vector<std::string> FilesOfTheRun(const ProgramState& state) {
   return files;
 }
 
+// A path as the file system finds it, and the file it finally names, if any.
+struct FoundPath {
+  std::string canonical;
+  std::optional<FileIdentity> identity;
+};
+
+FoundPath Find(FileSystem& files, std::string_view path) {
+  return {files.CanonicalPath(path), files.IdentityOf(path)};
+}
+
+// Two paths reach one file: the same path, or (links followed) the same file.
+bool SameFile(const FoundPath& a, const FoundPath& b) {
+  return a.canonical == b.canonical || (a.identity && a.identity == b.identity);
+}
+
 // True when both bulletins can be written as two files of their own: each
-// path is a regular file or nothing yet, the two name different files, and
-// neither names a file of the run (compared as the file system finds them).
+// path is a regular file or nothing yet, the two reach different files, and
+// neither reaches a file of the run, through a link or not.
 bool BulletinPathsUsable(ProgramState& state, std::string_view ans, std::string_view msg) {
   FileSystem& files = state.platform.files;
   if (files.KindOf(ans) == PathKind::Other || files.KindOf(msg) == PathKind::Other) return false;
-  const std::string ansFound = files.CanonicalPath(ans);
-  const std::string msgFound = files.CanonicalPath(msg);
-  if (ansFound == msgFound) return false;
+  const FoundPath ansFound = Find(files, ans);
+  const FoundPath msgFound = Find(files, msg);
+  if (SameFile(ansFound, msgFound)) return false;
   for (const std::string& other : FilesOfTheRun(state)) {
-    const std::string otherFound = files.CanonicalPath(CutFileName(other));
-    if (otherFound == ansFound || otherFound == msgFound) return false;
+    const FoundPath otherFound = Find(files, CutFileName(other));
+    if (SameFile(otherFound, ansFound) || SameFile(otherFound, msgFound)) return false;
   }
   return true;
 }
@@ -119,9 +135,13 @@ void BulletinWriter(ProgramState& state) {
 
   msg.Close(Guarded(FaultPlace::BulletinCloseMsg));
   ans.Close(Guarded(FaultPlace::BulletinCloseAns));
-  // Only now, both complete and closed, do the two take the old ones' places.
-  replacing.Commit(ansPath, state.io, Guarded(FaultPlace::BulletinReplaceAns));
-  replacing.Commit(msgPath, state.io, Guarded(FaultPlace::BulletinReplaceMsg));
+  // A break that came while the bulletins were written ends the run before
+  // they replace the old ones.
+  state.console.CheckBreak();
+  // Only now, both complete and closed, do the two take the old ones' places, together.
+  replacing.CommitTogether({{ansPath, Guarded(FaultPlace::BulletinReplaceAns)},
+                            {msgPath, Guarded(FaultPlace::BulletinReplaceMsg)}},
+                           state.io);
 }
 
 }  // namespace lc

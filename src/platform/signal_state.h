@@ -9,10 +9,6 @@
 
 namespace lc {
 
-// A run ended by a terminating signal exits with this plus the signal number,
-// as a shell reports it.
-inline constexpr int kTerminateExitBase = 128;
-
 // What the signal handlers share with the terminal and the process. Every
 // member a handler touches is a lock-free atomic or is written before the
 // handlers can see it, so the handlers stay async-signal-safe.
@@ -34,8 +30,9 @@ inline constexpr int kTerminateExitBase = 128;
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
 //    times, from a handler or from the program.
-//  - `temporaryFiles` holds the files being written in place of others; the
-//    handlers that end the run at once remove them.
+//  - `temporaryFiles` holds the files being written in place of others and
+//    the old files set aside for them; the handlers that end the run at once
+//    put the old ones back and remove the rest.
 class SignalState {
  public:
   SignalState();
@@ -69,9 +66,12 @@ class SignalState {
   // Puts the program's own modes (appliedModes) on the terminal again, as
   // after a stop; async-signal-safe. Nothing without a terminal.
   void ReapplyModes();
-  // Removes the temporary files, restores the terminal and ends the process
-  // at once with 128 + `signal`, the exit of a run ended by a terminating
-  // signal. Async-signal-safe.
+  // Ends the run at once as the terminating `signal` would, so that the
+  // caller sees a run ended by that signal (a shell shows 128 + its number):
+  // the temporary files removed (the old files set aside put back first),
+  // the terminal restored, one line "linecutter: run ended by signal: NAME:
+  // WHY" on standard error, no core image, then the signal's default action.
+  // Async-signal-safe; also called outside a handler.
   [[noreturn]] void ExitForSignal(int signal);
 
  private:

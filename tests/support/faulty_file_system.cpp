@@ -140,9 +140,25 @@ int FaultyFileSystem::CreateBeside(std::string_view target, std::string& tempora
   return Wrap(error, temporaryPath, file);
 }
 
+int FaultyFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (const int error = CheckPath(FaultOperation::OpenInPlace, path); error != 0) {
+    file.reset();
+    return error;
+  }
+  return Wrap(Inner().OpenInPlace(path, file), std::string(path), file);
+}
+
 int FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   if (const int error = CheckPath(FaultOperation::Rename, to); error != 0) return error;
   return Inner().Rename(from, to);
+}
+
+int FaultyFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  if (const int error = CheckPath(FaultOperation::SetAside, target); error != 0) {
+    asidePath.clear();
+    return error;
+  }
+  return Inner().SetAside(target, asidePath);
 }
 
 int FaultyFileSystem::CheckPath(FaultOperation operation, std::string_view path) {

@@ -16,8 +16,20 @@ namespace lc::test {
 // Create and CreateBeside are counted apart (CreateBeside matches the
 // target's path). Sync, Write, Read and Close match the path the file was
 // opened under (for a file made by CreateBeside, its temporary path, which
-// holds the target's name); Rename matches the path it renames onto.
-enum class FaultOperation { Open, Create, CreateBeside, Read, Write, Sync, Close, Rename };
+// holds the target's name); Rename matches the path it renames onto, SetAside
+// and OpenInPlace the target's.
+enum class FaultOperation {
+  Open,
+  Create,
+  CreateBeside,
+  OpenInPlace,
+  Read,
+  Write,
+  Sync,
+  Close,
+  Rename,
+  SetAside
+};
 
 // One injected failure: the `nth` (1-based) `operation` on any file whose
 // path, as the caller passed it, contains `pathPart` (ASCII case ignored; an
@@ -40,8 +52,9 @@ struct Fault {
 // bytes and consumes none; a failed write stores nothing; a failed close
 // still closes the wrapped file. Operations are counted per fault from the
 // moment it is added; a failed sync syncs nothing and a failed rename moves
-// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath,
-// Remove and IsNativeDrive are passed through untouched. The FaultyFileSystem must outlive the
+// nothing, a failed SetAside sets nothing aside. IsExistingFile,
+// IsExistingDirectory, KindOf, CanonicalPath, IdentityOf, Remove,
+// ReleaseAsides and IsNativeDrive are passed through untouched. The FaultyFileSystem must outlive the
 // files opened through it.
 //
 //   FaultyFileSystem files(disk);
@@ -64,7 +77,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
+  int SetAside(std::string_view target, std::string& asidePath) override;
   // The injected fault's system code when the last failure was injected,
   // else the wrapped file system's.
   int LastSystemError() const override;
