@@ -80,13 +80,14 @@ void FaultyFileSystem::Add(Fault fault) {
   faults_.push_back({std::move(fault), 0});
 }
 
-void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action) {
-  actions_.emplace_back(operation, std::move(action));
+void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action,
+                               std::string pathPart) {
+  actions_.push_back({operation, std::move(pathPart), std::move(action)});
 }
 
 int FaultyFileSystem::Check(FaultOperation operation, std::string_view path, int& systemError) {
-  for (const auto& [when, action] : actions_) {
-    if (when == operation) action();
+  for (const Action& each : actions_) {
+    if (each.operation == operation && ContainsIgnoringCase(path, each.pathPart)) each.action();
   }
   int error = 0;
   for (Armed& armed : faults_) {
@@ -159,6 +160,11 @@ int FaultyFileSystem::SetAside(std::string_view target, std::string& asidePath) 
     return error;
   }
   return Inner().SetAside(target, asidePath);
+}
+
+int FaultyFileSystem::Remove(std::string_view path) {
+  if (const int error = CheckPath(FaultOperation::Remove, path); error != 0) return error;
+  return Inner().Remove(path);
 }
 
 int FaultyFileSystem::CheckPath(FaultOperation operation, std::string_view path) {
