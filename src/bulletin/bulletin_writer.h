@@ -23,14 +23,15 @@ struct ProgramState;
 // Opens LCUT.DAT (tested); then checks both bulletin paths: one that names
 // something other than a file, the two reaching one file, or either reaching
 // LCUT.CFG, LCUT.DAT, RENEGADE.DAT or a log of the run (as the same path, or
-// as the same file through a link), is a bulletin that cannot be created. Then creates the .ANS and the .MSG, each tested. At the
-// first failure (an error left pending by the writing of LCUT.DAT included)
-// nothing further is opened, the siren sounds, "Unable to create Bulletin
-// file. Check PATH in config!" is written with WriteLine at the cursor in the
-// current window and colours, and the run stops with exit code 1. After the
-// openings every read, end-of-file test, write, close and rename is guarded:
-// a failure ends the run through RunErrorStop. Writes nothing to the screen when it
-// succeeds; LCUT.DAT is never changed.
+// as the same file through a link), is a bulletin that cannot be created.
+// Then creates the .ANS and the .MSG, each tested. At the first failure (an
+// error left pending by the writing of LCUT.DAT included) nothing further is
+// opened, the siren sounds, "Unable to create Bulletin file. Check PATH in
+// config!" is written with WriteLine at the cursor in the current window and
+// colours, and the run stops with exit code 1. After the openings every read,
+// end-of-file test, write, close and rename is guarded: a failure ends the
+// run through RunErrorStop. Writes nothing to the screen when it succeeds;
+// LCUT.DAT is never changed.
 void BulletinWriter(ProgramState& state);
 
 }  // namespace lc

@@ -51,10 +51,10 @@ namespace lc {
 //  - WriteColouredLine is a row of write operations; a line it writes at
 //    the bottom of the window may be held and drawn later (see there), which
 //    no observer and no send can tell apart.
-//  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
-//    at every key ReadLine takes and at CheckBreak, and nowhere else, a pending break
-//    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, sends
-//    the screen and throws ProcessExit{255}. ClearWindow, PutCells and
+//  - At the end of every write operation (WriteText, WriteNumber,
+//    WriteLine), at every key ReadLine takes and at CheckBreak, and nowhere
+//    else, a pending break (Terminal::TakeBreak) writes "^C" and a line end
+//    at the cursor, sends the screen and throws ProcessExit{255}. ClearWindow, PutCells and
 //    FillWindow send at the same pace but leave a break pending for the next
 //    write.
 class Console {

@@ -1,8 +1,8 @@
 #include "fakes/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/ascii_case.h"

@@ -136,12 +136,12 @@ struct HandledSignal {
 };
 
 constexpr HandledSignal kHandlers[] = {
-    {SIGINT, OnInterrupt},     {SIGTERM, OnTerminate},  {SIGHUP, OnTerminate},
-    {SIGQUIT, OnTerminate},    {SIGXCPU, OnTerminate},  {SIGALRM, OnTerminate},
-    {SIGVTALRM, OnTerminate},  {SIGPROF, OnTerminate},  {SIGUSR1, OnTerminate},
-    {SIGUSR2, OnTerminate},    {SIGSEGV, OnCrash},      {SIGBUS, OnCrash},
-    {SIGILL, OnCrash},         {SIGABRT, OnCrash},      {SIGFPE, OnDivide},
-    {SIGTSTP, OnTerminalStop}, {SIGCONT, OnContinue},   {SIGWINCH, OnResize},
+    {SIGINT, OnInterrupt},     {SIGTERM, OnTerminate}, {SIGHUP, OnTerminate},
+    {SIGQUIT, OnTerminate},    {SIGXCPU, OnTerminate}, {SIGALRM, OnTerminate},
+    {SIGVTALRM, OnTerminate},  {SIGPROF, OnTerminate}, {SIGUSR1, OnTerminate},
+    {SIGUSR2, OnTerminate},    {SIGSEGV, OnCrash},     {SIGBUS, OnCrash},
+    {SIGILL, OnCrash},         {SIGABRT, OnCrash},     {SIGFPE, OnDivide},
+    {SIGTSTP, OnTerminalStop}, {SIGCONT, OnContinue},  {SIGWINCH, OnResize},
     {SIGXFSZ, nullptr},
 };
 

@@ -95,8 +95,8 @@ WinFileSystem::WinFileSystem(std::string currentDirectory, std::string rootDirec
     : currentDirectory_(std::move(currentDirectory)),
       rootDirectory_(std::move(rootDirectory)),
       temporaryFiles_(temporaryFiles),
-      nameSeed_(static_cast<std::uint32_t>(::GetCurrentProcessId() * 2654435761u ^
-                                           ::GetTickCount())) {}
+      nameSeed_(
+          static_cast<std::uint32_t>(::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount())) {}
 
 std::wstring WinFileSystem::NameBeside(const std::wstring& fullTarget) {
   const std::wstring directory = DirectoryOf(fullTarget);
@@ -184,9 +184,9 @@ std::optional<FileIdentity> WinFileSystem::IdentityOf(std::string_view path) {
   const bool known = ::GetFileInformationByHandle(handle, &information);
   ::CloseHandle(handle);
   if (!known) return std::nullopt;
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow};
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 int WinFileSystem::Open(std::string_view path, Disposition disposition,
@@ -306,7 +306,8 @@ int WinFileSystem::SetAside(std::string_view target, std::string& asidePath) {
     }
     // Neither call takes over a name that is there.
     if (::CreateHardLinkW(candidate.c_str(), full.c_str(), nullptr) ||
-        (::GetLastError() != ERROR_ALREADY_EXISTS && ::MoveFileExW(full.c_str(), candidate.c_str(), 0))) {
+        (::GetLastError() != ERROR_ALREADY_EXISTS &&
+         ::MoveFileExW(full.c_str(), candidate.c_str(), 0))) {
       asidePath = narrow;
       return dos_error::kNone;
     }

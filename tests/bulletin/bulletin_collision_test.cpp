@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkedBulletin{"MsgLinkedToTheSettings", true, "BBS/TEXT/HANGUPS.MSG", "LCUT.CFG"},
         LinkedBulletin{"MsgLinkedToTheTally", true, "BBS/TEXT/HANGUPS.MSG", "LCUT.DAT"},
         LinkedBulletin{"MsgLinkedToTheAns", true, "BBS/TEXT/HANGUPS.MSG", "BBS/TEXT/HANGUPS.ANS"},
-        LinkedBulletin{"MsgAHardLinkOfTheLog", false, "BBS/TEXT/HANGUPS.MSG",
-                       "BBS/LOGS/SYSOP.LOG"},
+        LinkedBulletin{"MsgAHardLinkOfTheLog", false, "BBS/TEXT/HANGUPS.MSG", "BBS/LOGS/SYSOP.LOG"},
         LinkedBulletin{"MsgAHardLinkOfTheAns", false, "BBS/TEXT/HANGUPS.MSG",
                        "BBS/TEXT/HANGUPS.ANS"}),
     [](const ::testing::TestParamInfo<LinkedBulletin>& info) { return info.param.name; });

@@ -116,8 +116,7 @@ class RefusedCreateTest : public ReplacingFileSystemTest,
 // number 5 (or have their own) and leave the old file alone.
 TEST_P(RefusedCreateTest, WritesInPlaceOnlyWhenPermissionIsRefused) {
   const RefusedCreate& refused = GetParam();
-  faulty.Add(
-      {FaultOperation::CreateBeside, "", 1, refused.errorNumber, true, refused.systemError});
+  faulty.Add({FaultOperation::CreateBeside, "", 1, refused.errorNumber, true, refused.systemError});
   ReplacingFileSystem files(faulty);
   EXPECT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), refused.inPlace ? 0 : refused.errorNumber);
   EXPECT_EQ(*memory.Find("BULLETIN.ANS"), refused.inPlace ? "new" : "old");
@@ -127,8 +126,8 @@ TEST_P(RefusedCreateTest, WritesInPlaceOnlyWhenPermissionIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     EachCause, RefusedCreateTest,
     ::testing::Values(
-        RefusedCreate{"PermissionDenied", dos_error::kAccessDenied,
-                      kSystemCodes.permissionDenied, true},
+        RefusedCreate{"PermissionDenied", dos_error::kAccessDenied, kSystemCodes.permissionDenied,
+                      true},
         RefusedCreate{"NotPermitted", dos_error::kAccessDenied, kSystemCodes.notPermitted, true},
         RefusedCreate{"NoRoomOrInodes", dos_error::kAccessDenied, kSystemCodes.diskFull, false},
         RefusedCreate{"WriteProtected", dos_error::kWriteProtected, kSystemCodes.writeProtected,
@@ -328,4 +327,3 @@ TEST_F(CommitTogetherTest, AGuardedFailureEndsTheRunAtTheFailingStepsPlace) {
 
 }  // namespace
 }  // namespace lc::test
-

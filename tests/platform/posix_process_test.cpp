@@ -44,7 +44,8 @@ struct Outcome {
 // in raw mode, `action`; reports how the child ended. `beforeStart` runs in
 // the child before the handlers are installed (what the caller set up).
 template <typename Action, typename BeforeStart = void (*)()>
-Outcome RunChild(Action action, BeforeStart beforeStart = [] {}) {
+Outcome RunChild(
+    Action action, BeforeStart beforeStart = [] {}) {
   int master = -1;
   int slave = -1;
   char name[128];

@@ -55,8 +55,8 @@ struct Fault {
 // moment it is added; a failed sync syncs nothing and a failed rename moves
 // nothing, a failed SetAside sets nothing aside. IsExistingFile,
 // IsExistingDirectory, KindOf, CanonicalPath, IdentityOf, ReleaseAsides and
-// IsNativeDrive are passed through untouched; a failed Remove removes nothing. The FaultyFileSystem must outlive the
-// files opened through it.
+// IsNativeDrive are passed through untouched; a failed Remove removes nothing. The FaultyFileSystem
+// must outlive the files opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -70,8 +70,7 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // `action` runs at every operation of that kind (a slow disk, say) on a
   // path that contains `pathPart` (as for a Fault), before any failure is
   // injected.
-  void OnEvery(FaultOperation operation, std::function<void()> action,
-               std::string pathPart = "");
+  void OnEvery(FaultOperation operation, std::function<void()> action, std::string pathPart = "");
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 

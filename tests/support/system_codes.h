@@ -18,8 +18,8 @@ struct SystemCodes {
 };
 
 #ifdef _WIN32
-inline constexpr SystemCodes kSystemCodes{ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
-                                          ERROR_DISK_FULL, ERROR_WRITE_PROTECT};
+inline constexpr SystemCodes kSystemCodes{ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_DISK_FULL,
+                                          ERROR_WRITE_PROTECT};
 #else
 inline constexpr SystemCodes kSystemCodes{EACCES, EPERM, ENOSPC, EROFS};
 #endif
