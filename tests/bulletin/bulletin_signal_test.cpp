@@ -62,6 +62,7 @@ class BulletinSignalTest : public ::testing::TestWithParam<SignalStep> {
   int RunWriterInChild(const SignalStep& step) const {
     const pid_t child = ::fork();
     if (child == 0) {
+      std::signal(SIGTERM, SIG_DFL);
       SignalState signals;
       PosixProcess handlers(signals, "");
       handlers.InstallHandlers();

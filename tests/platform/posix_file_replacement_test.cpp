@@ -261,6 +261,7 @@ TEST_F(PosixFileReplacementTest, ASignalBetweenTheRenamesPutsTheOldFilesBack) {
   scratch.WriteFile("Bbs/Text/LOGON5.MSG", "old msg");
   const pid_t child = ::fork();
   if (child == 0) {
+    std::signal(SIGTERM, SIG_DFL);
     SignalState signals;
     PosixProcess process(signals, "");
     process.InstallHandlers();
@@ -314,6 +315,7 @@ TEST_P(EndingSignalTest, RemovesTheNewFile) {
   scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old bulletin");
   const pid_t child = ::fork();
   if (child == 0) {
+    std::signal(signal, SIG_DFL);
     SignalState signals;
     PosixProcess process(signals, "");
     process.InstallHandlers();

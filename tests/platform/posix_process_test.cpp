@@ -63,6 +63,12 @@ Outcome RunChild(
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::dup2(output[1], STDOUT_FILENO);
     ::dup2(error[1], STDERR_FILENO);
+    // Whatever the test runner ignores, the child starts as a shell's
+    // command does; `beforeStart` may ignore some again.
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGUSR1, SIGUSR2}) {
+      std::signal(signal, SIG_DFL);
+    }
     beforeStart();
     SignalState signals;
     PosixTerminal terminal(signals, name);
