@@ -8,7 +8,6 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
 
 namespace lc {
 
@@ -50,7 +49,7 @@ void MoveNoted(const char* from, const char* to) {
 
 bool Copy(std::string_view text, char (&into)[TemporaryFiles::kMaxPath]) {
   if (text.size() >= TemporaryFiles::kMaxPath) return false;
-  std::memcpy(into, text.data(), text.size());
+  text.copy(into, text.size());
   into[text.size()] = '\0';
   return true;
 }
