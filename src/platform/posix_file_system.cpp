@@ -318,12 +318,14 @@ int PosixFileSystem::SetAside(std::string_view target, std::string& asidePath) {
       // No hard links here (a FAT disk): the file itself moves aside, to a
       // name that is free.
       struct stat taken {};
-      if (::lstat(realAside.c_str(), &taken) != 0 &&
-          ::rename(real.c_str(), realAside.c_str()) == 0) {
+      if (::lstat(realAside.c_str(), &taken) == 0) {
+        error = EEXIST;
+      } else if (::rename(real.c_str(), realAside.c_str()) == 0) {
         asidePath = std::string(CallersDirectory(target)) + asideName;
         return dos_error::kNone;
+      } else {
+        error = errno;
       }
-      error = errno;
     }
     if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realAside);
     if (error != EEXIST) {
