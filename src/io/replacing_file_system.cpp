@@ -24,6 +24,7 @@ class SyncingHandle final : public FileHandle {
   }
   int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
   int Sync() override { return inner_->Sync(); }
+  int LastSystemError() const override { return inner_->LastSystemError(); }
   int Close() override {
     const int syncError = inner_->Sync();
     const int closeError = inner_->Close();
@@ -59,7 +60,8 @@ int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandl
   file.reset();
   Discard(path);
   const PathKind kind = Inner().KindOf(path);
-  if (kind == PathKind::Other) return dos_error::kAccessDenied;
+  refusedItself_ = kind == PathKind::Other;
+  if (refusedItself_) return dos_error::kAccessDenied;
   std::string temporaryPath;
   const int error = Inner().CreateBeside(path, temporaryPath, file);
   if (error != 0 && kind == PathKind::RegularFile &&
@@ -81,12 +83,18 @@ int ReplacingFileSystem::Commit(std::string_view target) {
 }
 
 void ReplacingFileSystem::Commit(std::string_view target, IoState& io, const IoCheck& check) {
-  if (const int error = Commit(target); error != 0) io.Fail(error);
+  if (const int error = Commit(target); error != 0) {
+    io.Fail(error, IoFailure{"replace",
+                             std::string(target),
+                             Inner().CanonicalPath(target),
+                             Inner().LastSystemError(),
+                             {}});
+  }
   io.Conclude(check);
 }
 
 int ReplacingFileSystem::CommitTogether(const std::vector<std::string_view>& targets,
-                                        std::size_t& failedAt) {
+                                        CommitFailure& failure) {
   std::vector<Swap> swaps;
   std::size_t index = 0;
   for (const std::string_view target : targets) {
@@ -97,14 +105,14 @@ int ReplacingFileSystem::CommitTogether(const std::vector<std::string_view>& tar
   }
   for (std::size_t k = 0; k < swaps.size(); ++k) {
     if (const int error = Inner().SetAside(swaps[k].target, swaps[k].asidePath); error != 0) {
-      failedAt = swaps[k].index;
+      failure = {swaps[k].index, Inner().LastSystemError()};
       PutBack(swaps, k, 0);
       return error;
     }
   }
   for (std::size_t k = 0; k < swaps.size(); ++k) {
     if (const int error = Inner().Rename(swaps[k].temporaryPath, swaps[k].target); error != 0) {
-      failedAt = swaps[k].index;
+      failure = {swaps[k].index, Inner().LastSystemError()};
       PutBack(swaps, swaps.size(), k);
       return error;
     }
@@ -142,11 +150,16 @@ void ReplacingFileSystem::RemoveAsides(const std::vector<Swap>& swaps, std::size
 void ReplacingFileSystem::CommitTogether(std::initializer_list<CommitStep> steps, IoState& io) {
   std::vector<std::string_view> targets;
   for (const CommitStep& step : steps) targets.push_back(step.target);
-  std::size_t failedAt = 0;
-  const int error = CommitTogether(targets, failedAt);
+  CommitFailure failure;
+  const int error = CommitTogether(targets, failure);
   if (error == 0) return;
-  io.Fail(error);
-  io.Conclude(std::data(steps)[failedAt].check);
+  const CommitStep& step = std::data(steps)[failure.index];
+  io.Fail(error, IoFailure{"replace",
+                           std::string(step.target),
+                           Inner().CanonicalPath(step.target),
+                           failure.systemCode,
+                           {}});
+  io.Conclude(step.check);
 }
 
 }  // namespace lc

@@ -56,20 +56,29 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   // The same, the failure recorded in `io` and concluded with `check`.
   void Commit(std::string_view target, IoState& io, const IoCheck& check);
 
+  // Which step of a CommitTogether failed: the index of its target in the
+  // list given, and the system's code of the failure (system_error.h).
+  struct CommitFailure {
+    std::size_t index = 0;
+    int systemCode = 0;
+  };
   // Puts the closed new files of `targets` in place as one unit (a target
   // with no new file, written in place, is left out): 0, or the error number
-  // of the first step that failed, `failedAt` then the index of its target
-  // and every target as it was.
-  int CommitTogether(const std::vector<std::string_view>& targets, std::size_t& failedAt);
+  // of the first step that failed, described in `failure`, every target then
+  // as it was.
+  int CommitTogether(const std::vector<std::string_view>& targets, CommitFailure& failure);
   // One target of a CommitTogether and the check its failure is concluded with.
   struct CommitStep {
     std::string_view target;
     IoCheck check;
   };
-  // The same, a failure recorded in `io` and concluded with its step's check.
+  // The same, a failure recorded in `io` (as a "replace" of its target) and
+  // concluded with its step's check.
   void CommitTogether(std::initializer_list<CommitStep> steps, IoState& io);
 
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  // 0 after Create's own refusal of a target that is not a regular file.
+  int LastSystemError() const override { return refusedItself_ ? 0 : Inner().LastSystemError(); }
 
  private:
   struct Replacement {
@@ -90,6 +99,7 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   void RemoveAsides(const std::vector<Swap>& swaps, std::size_t setAside);
 
   std::vector<Replacement> pending_;
+  bool refusedItself_ = false;  // the last Create refused without asking the system
 };
 
 }  // namespace lc

@@ -11,6 +11,7 @@
 
 #include "platform/write_all.h"
 #include "terminal/ansi_sequences.h"
+#include "terminal/end_position.h"
 
 #ifdef __linux__
 #include <linux/kd.h>
@@ -108,6 +109,18 @@ void SignalState::RestoreTerminal() {
   errno = savedErrno;
 }
 
+void SignalState::RestoreTerminalAtEnd() {
+  const int row = endRow.load();
+  if (modesApplied.load() && row > 0) {
+    const int savedErrno = errno;
+    char bytes[kEndSequenceLimit];
+    const std::size_t length = EndSequence(EndPosition{row, endOnNewLine.load()}, bytes);
+    WriteAllToDescriptor(terminalDescriptor, bytes, length);
+    errno = savedErrno;
+  }
+  RestoreTerminal();
+}
+
 void SignalState::ReapplyModes() {
   if (terminalDescriptor < 0) return;
   const int savedErrno = errno;
@@ -118,7 +131,7 @@ void SignalState::ReapplyModes() {
 
 void SignalState::ExitForSignal(int signal) {
   temporaryFiles.RemoveAll();
-  RestoreTerminal();
+  RestoreTerminalAtEnd();
   WriteSignalLine(signal);
   // A quit or a processor limit dumps core by default: not for a run that
   // ended as asked.

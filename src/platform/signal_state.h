@@ -29,7 +29,10 @@ namespace lc {
 //  - RestoreTerminal puts the terminal's saved modes back, resets SGR, shows
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
-//    times, from a handler or from the program.
+//    times, from a handler or from the program. RestoreTerminalAtEnd, for
+//    every way the run ends (not for a stop with Ctrl-Z), first puts the
+//    cursor where `endRow` and `endOnNewLine` say (EndPosition of the last
+//    frame drawn), below the picture.
 //  - `temporaryFiles` holds the files being written in place of others and
 //    the old files set aside for them; the handlers that end the run at once
 //    put the old ones back and remove the rest.
@@ -52,6 +55,11 @@ class SignalState {
   // The program's own modes, set together with terminalDescriptor.
   termios appliedModes{};
   std::atomic<bool> modesApplied{false};
+  // Where the cursor goes at the end of the run, set at every frame drawn:
+  // the first column of row `endRow`, and a line end after it when
+  // `endOnNewLine`; 0 while nothing was drawn.
+  std::atomic<int> endRow{0};
+  std::atomic<bool> endOnNewLine{false};
   // The console whose speaker sounds a tone (-1 when silent).
   std::atomic<int> toneDescriptor{-1};
   // The line written to standard output on a division by zero.
@@ -63,15 +71,17 @@ class SignalState {
   int WakeDescriptor() const { return wakeRead_; }
   void DrainWake();
   void RestoreTerminal();
+  void RestoreTerminalAtEnd();
   // Puts the program's own modes (appliedModes) on the terminal again, as
   // after a stop; async-signal-safe. Nothing without a terminal.
   void ReapplyModes();
   // Ends the run at once as the terminating `signal` would, so that the
   // caller sees a run ended by that signal (a shell shows 128 + its number):
   // the temporary files removed (the old files set aside put back first),
-  // the terminal restored, one line "linecutter: run ended by signal: NAME:
-  // WHY" on standard error, no core image, then the signal's default action.
-  // Async-signal-safe; also called outside a handler.
+  // the terminal restored at its end (RestoreTerminalAtEnd), one line
+  // "linecutter: run ended by signal: NAME: WHY" on standard error, no core
+  // image, then the signal's default action. Async-signal-safe; also called
+  // outside a handler.
   [[noreturn]] void ExitForSignal(int signal);
 
  private:

@@ -229,7 +229,10 @@ class CommitTogetherTest : public ReplacingFileSystemTest {
   }
   static int WriteBothAndCommit(ReplacingFileSystem& files, std::size_t& failedAt) {
     WriteBoth(files);
-    return files.CommitTogether({"BULLETIN.ANS", "BULLETIN.MSG"}, failedAt);
+    ReplacingFileSystem::CommitFailure failure;
+    const int error = files.CommitTogether({"BULLETIN.ANS", "BULLETIN.MSG"}, failure);
+    failedAt = failure.index;
+    return error;
   }
 };
 
