@@ -34,11 +34,10 @@ class ScriptedTerminal final : public Terminal {
   void Type(std::string_view text);  // each byte as a character key; '\r' as Enter
   void PressKey(Key key) { script_.push_back({key}); }
   void PressBreak() { script_.push_back({Key{Key::Kind::Ignored}, true}); }
-  // A break that arrives now, while no key is being read (the interrupt key
-  // pressed during work).
-  void BreakNow() { breakPending_ = true; }
   // A break that arrives during the Present call number `count` (1-based).
   void BreakAtPresent(int count) { breakAtPresent_ = count; }
+  // A break that arrives now, whatever the console is doing.
+  void BreakNow() { breakPending_ = true; }
 
   // Observations.
   const ScreenCells& Shown() const { return shown_; }
