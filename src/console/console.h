@@ -47,11 +47,11 @@ namespace lc {
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
 //  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
-//    at every key ReadLine takes and at every Tick, and nowhere else, a
-//    pending break (Terminal::TakeBreak) writes "^C" and a line end at the
-//    cursor, sends the screen and throws ProcessExit{255}. ClearWindow, PutCells and
-//    FillWindow send at the same pace but leave a break pending for the next
-//    write.
+//    at every key ReadLine takes, at every Tick and at CheckBreak, and
+//    nowhere else, a pending break (Terminal::TakeBreak) writes "^C" and a
+//    line end at the cursor, sends the screen and throws ProcessExit{255}.
+//    ClearWindow, PutCells and FillWindow send at the same pace but leave a
+//    break pending for the next write.
 class Console {
  public:
   // The display's pace: what changed is sent at most once a frame, 1/60 s.
@@ -95,6 +95,10 @@ class Console {
   // clock again.
   void EndTicks() { tickTime_.reset(); }
 
+  // Acts on a pending break now, as the end of a write does: for work that
+  // must not go on past a break that came while it wrote nothing.
+  void CheckBreak();
+
   // Sends what is left, then restores the terminal (the end of every run);
   // the screen stays.
   void CloseConsole();
@@ -117,7 +121,6 @@ class Console {
   void SendUnsent();  // before the console waits
   void SendAtPace();  // Present when a frame is due, else marks the change unsent
   void Show();        // the end of a write: SendAtPace, then acts on a pending break
-  void CheckBreak();
 
   Terminal& terminal_;
   Speaker& speaker_;
