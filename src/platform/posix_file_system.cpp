@@ -200,7 +200,12 @@ std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
 }
 
 std::string PosixFileSystem::NameBeside(const std::string& realTarget) {
-  return "." + NameOf(realTarget) + "." + RandomLetters(++nameCounter_);
+  // Built by appending, which GCC 12 does not mistake for an overlapping copy.
+  std::string name(1, '.');
+  name.append(NameOf(realTarget));
+  name += '.';
+  name.append(RandomLetters(++nameCounter_));
+  return name;
 }
 
 PathKind PosixFileSystem::KindOf(std::string_view path) {
