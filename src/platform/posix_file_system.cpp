@@ -200,7 +200,12 @@ std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
 }
 
 std::string PosixFileSystem::NameBeside(const std::string& realTarget) {
-  return "." + NameOf(realTarget) + "." + RandomLetters(++nameCounter_);
+  // Appended, not joined with +, which GCC 12 wrongly warns of at -O3 (-Wrestrict).
+  std::string name = ".";
+  name += NameOf(realTarget);
+  name += '.';
+  name += RandomLetters(++nameCounter_);
+  return name;
 }
 
 PathKind PosixFileSystem::KindOf(std::string_view path) {
