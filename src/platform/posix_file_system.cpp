@@ -200,11 +200,11 @@ std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
 }
 
 std::string PosixFileSystem::NameBeside(const std::string& realTarget) {
-  // Built by appending, which GCC 12 does not mistake for an overlapping copy.
-  std::string name(1, '.');
-  name.append(NameOf(realTarget));
+  // Appended, not joined with +, which GCC 12 wrongly warns of at -O3 (-Wrestrict).
+  std::string name = ".";
+  name += NameOf(realTarget);
   name += '.';
-  name.append(RandomLetters(++nameCounter_));
+  name += RandomLetters(++nameCounter_);
   return name;
 }
 
