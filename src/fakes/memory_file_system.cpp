@@ -17,7 +17,7 @@ class MemoryFileHandle final : public FileHandle {
   MemoryFileHandle(std::string& bytes, std::size_t readChunk, bool emptyAtFirstWrite = false)
       : bytes_(&bytes), readChunk_(readChunk), emptyAtFirstWrite_(emptyAtFirstWrite) {}
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = 0;
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
     got = std::min({capacity, readChunk_, bytes_->size() - position_});
@@ -26,7 +26,7 @@ class MemoryFileHandle final : public FileHandle {
     return dos_error::kNone;
   }
 
-  int Write(const std::uint8_t* data, std::size_t size) override {
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
     if (std::exchange(emptyAtFirstWrite_, false)) bytes_->clear();
     bytes_->replace(position_, std::min(size, bytes_->size() - position_),
@@ -35,14 +35,16 @@ class MemoryFileHandle final : public FileHandle {
     return dos_error::kNone;
   }
 
-  int Size(std::uint64_t& bytes) override {
+  [[nodiscard]] int Size(std::uint64_t& bytes) override {
     bytes = bytes_ != nullptr ? bytes_->size() : 0;
     return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen;
   }
 
-  int Sync() override { return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen; }
+  [[nodiscard]] int Sync() override {
+    return bytes_ != nullptr ? dos_error::kNone : dos_error::kFileNotOpen;
+  }
 
-  int Close() override {
+  [[nodiscard]] int Close() override {
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
     bytes_ = nullptr;
     return dos_error::kNone;

@@ -39,20 +39,21 @@ class MemoryFileSystem final : public FileSystem {
   const std::string* Find(std::string_view name) const;
 
   bool IsExistingFile(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // There are no directories; a path is its own canonical form.
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
-  int SetAside(std::string_view target, std::string& asidePath) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override;
   void ReleaseAsides() override {}
   // True for the letters (upper case) in `nativeDrives`.
   bool IsNativeDrive(char letter) override;

@@ -12,7 +12,7 @@ namespace lc {
 // until a test sets one), noting what it was asked to leave out.
 class ScriptedProcess final : public Process {
  public:
-  int WriteStandardOutputLine(std::string_view line) override {
+  [[nodiscard]] int WriteStandardOutputLine(std::string_view line) override {
     if (standardOutputFailure == 0) standardOutput += line;
     return standardOutputFailure;
   }

@@ -31,10 +31,11 @@ class DriveMappedFileSystem final : public FileSystem {
   const std::string& LastUnmappedPath() const { return lastUnmappedPath_; }
 
   bool IsExistingFile(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
@@ -43,12 +44,12 @@ class DriveMappedFileSystem final : public FileSystem {
   // drive already resolved; Rename and Remove then pass it on as it stands,
   // never through the map again (on a system with drive letters it may begin
   // with the very letter that the map leads to itself).
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
   // The path of the file set aside, like a temporary path, is kept as given.
-  int SetAside(std::string_view target, std::string& asidePath) override;
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override;
   void ReleaseAsides() override { inner_.ReleaseAsides(); }
   bool IsNativeDrive(char letter) override;
   int LastSystemError() const override { return inner_.LastSystemError(); }

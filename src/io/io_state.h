@@ -32,7 +32,7 @@ class IoState {
   const IoFailure& Cause() const { return cause_; }
 
   // Returns the pending error and clears it.
-  int Take() {
+  [[nodiscard]] int Take() {
     const int error = pendingIoError;
     pendingIoError = 0;
     return error;
@@ -52,6 +52,6 @@ class IoState {
 void GuardAt(IoState& io, FaultPlace place);
 
 // Returns the pending I/O error and clears it.
-int TakeIoError(IoState& io);
+[[nodiscard]] int TakeIoError(IoState& io);
 
 }  // namespace lc

@@ -16,16 +16,16 @@ class SyncingHandle final : public FileHandle {
  public:
   explicit SyncingHandle(std::unique_ptr<FileHandle> inner) : inner_(std::move(inner)) {}
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     return inner_->Read(buffer, capacity, got);
   }
-  int Write(const std::uint8_t* data, std::size_t size) override {
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     return inner_->Write(data, size);
   }
-  int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
-  int Sync() override { return inner_->Sync(); }
+  [[nodiscard]] int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+  [[nodiscard]] int Sync() override { return inner_->Sync(); }
   int LastSystemError() const override { return inner_->LastSystemError(); }
-  int Close() override {
+  [[nodiscard]] int Close() override {
     const int syncError = inner_->Sync();
     const int closeError = inner_->Close();
     return syncError != 0 ? syncError : closeError;
@@ -40,7 +40,11 @@ class SyncingHandle final : public FileHandle {
 ReplacingFileSystem::ReplacingFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
 ReplacingFileSystem::~ReplacingFileSystem() {
-  for (const Replacement& replacement : pending_) Inner().Remove(replacement.temporaryPath);
+  // The run is ending and has no one left to tell: a new file that cannot be
+  // removed stays, and the old file stays as it was either way.
+  for (const Replacement& replacement : pending_) {
+    static_cast<void>(Inner().Remove(replacement.temporaryPath));
+  }
 }
 
 std::vector<ReplacingFileSystem::Replacement>::iterator ReplacingFileSystem::Pending(
@@ -52,8 +56,11 @@ std::vector<ReplacingFileSystem::Replacement>::iterator ReplacingFileSystem::Pen
 void ReplacingFileSystem::Discard(std::string_view target) {
   const auto found = Pending(target);
   if (found == pending_.end()) return;
-  Inner().Remove(found->temporaryPath);
-  pending_.erase(found);
+  if (Inner().Remove(found->temporaryPath) == 0) {
+    pending_.erase(found);
+  } else {
+    found->target.clear();  // no Commit finds it; the destructor tries again
+  }
 }
 
 int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
@@ -123,15 +130,19 @@ int ReplacingFileSystem::CommitTogether(const std::vector<std::string_view>& tar
   return dos_error::kNone;
 }
 
-void ReplacingFileSystem::PutBack(const std::vector<Swap>& swaps, std::size_t setAside,
+void ReplacingFileSystem::PutBack(std::vector<Swap>& swaps, std::size_t setAside,
                                   std::size_t renamed) {
   for (std::size_t k = 0; k < setAside; ++k) {
     // Onto a target that still holds its old file as well (a hard link),
     // the rename changes nothing.
     if (!swaps[k].asidePath.empty()) {
-      Inner().Rename(swaps[k].asidePath, swaps[k].target);
+      // An old file that cannot be put back is kept where it was set aside:
+      // RemoveAsides passes over it, so it is never lost.
+      if (Inner().Rename(swaps[k].asidePath, swaps[k].target) != 0) swaps[k].asidePath.clear();
     } else if (k < renamed) {
-      Inner().Remove(swaps[k].target);
+      // The commit's own failure is what the caller reports; a new file that
+      // cannot be taken away again stays where it is.
+      static_cast<void>(Inner().Remove(swaps[k].target));
     }
   }
   Inner().ReleaseAsides();
@@ -142,7 +153,8 @@ void ReplacingFileSystem::RemoveAsides(const std::vector<Swap>& swaps, std::size
   for (std::size_t k = 0; k < setAside; ++k) {
     // One put back by a rename is gone already.
     if (!swaps[k].asidePath.empty() && Inner().KindOf(swaps[k].asidePath) != PathKind::Missing) {
-      Inner().Remove(swaps[k].asidePath);
+      // An old file left aside is only a stray copy beside the target.
+      static_cast<void>(Inner().Remove(swaps[k].asidePath));
     }
   }
 }

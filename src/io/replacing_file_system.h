@@ -52,7 +52,7 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   // Puts the closed new file made for `target` (the path as passed to
   // Create) in its place: 0, or the rename's error number, the target then
   // left as it was.
-  int Commit(std::string_view target);
+  [[nodiscard]] int Commit(std::string_view target);
   // The same, the failure recorded in `io` and concluded with `check`.
   void Commit(std::string_view target, IoState& io, const IoCheck& check);
 
@@ -66,7 +66,8 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   // with no new file, written in place, is left out): 0, or the error number
   // of the first step that failed, described in `failure`, every target then
   // as it was.
-  int CommitTogether(const std::vector<std::string_view>& targets, CommitFailure& failure);
+  [[nodiscard]] int CommitTogether(const std::vector<std::string_view>& targets,
+                                   CommitFailure& failure);
   // One target of a CommitTogether and the check its failure is concluded with.
   struct CommitStep {
     std::string_view target;
@@ -76,7 +77,7 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   // concluded with its step's check.
   void CommitTogether(std::initializer_list<CommitStep> steps, IoState& io);
 
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // 0 after Create's own refusal of a target that is not a regular file.
   int LastSystemError() const override { return refusedItself_ ? 0 : Inner().LastSystemError(); }
 
@@ -95,7 +96,7 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   };
   // Gives each old file of `swaps` back its place: those up to `renamed`
   // had the new file renamed onto them; the rest were only set aside.
-  void PutBack(const std::vector<Swap>& swaps, std::size_t setAside, std::size_t renamed);
+  void PutBack(std::vector<Swap>& swaps, std::size_t setAside, std::size_t renamed);
   void RemoveAsides(const std::vector<Swap>& swaps, std::size_t setAside);
 
   std::vector<Replacement> pending_;

@@ -77,7 +77,7 @@ class TextFile {
   // 0 on a failure), so that a reader on another thread than the file's
   // other users may call it, as long as no two calls on the file overlap and
   // the file is neither opened nor closed meanwhile.
-  int ReadBytes(char* into, std::size_t capacity, std::size_t& got);
+  [[nodiscard]] int ReadBytes(char* into, std::size_t capacity, std::size_t& got);
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.
     if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;
@@ -134,15 +134,15 @@ class TextFile {
   // the file or on a failure, which is recorded.
   std::size_t ReadFromFile(std::uint8_t* into, std::size_t capacity);
   // The same, giving the failure's number instead of recording it.
-  int ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t& got);
+  [[nodiscard]] int ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t& got);
   void ReadInto(std::string& line);
   // The first byte in [start, start + available) that ends a line, or null.
   const std::uint8_t* FindLineEnd(const std::uint8_t* start, std::size_t available) const;
   void SkipLineFeed();
   bool AtEndOfInput();
   void Append(std::string_view data);
-  int Flush();
-  int ModeError(Mode wanted) const;
+  [[nodiscard]] int Flush();
+  [[nodiscard]] int ModeError(Mode wanted) const;
 
   FileSystem& files_;
   IoState& io_;

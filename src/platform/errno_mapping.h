@@ -10,6 +10,7 @@ namespace lc {
 //   EROFS 150; ENXIO, ENODEV, ENOMEDIUM 152; ENOSPC, EDQUOT, EFBIG 101 on a
 //   write or close, ENOSPC and EDQUOT 5 on an open; anything else 162.
 // EINTR is never passed here: callers retry it.
-int DosErrorFromErrno(int errnoValue, FileOperation operation, bool directoryPartExists = true);
+[[nodiscard]] int DosErrorFromErrno(int errnoValue, FileOperation operation,
+                                    bool directoryPartExists = true);
 
 }  // namespace lc

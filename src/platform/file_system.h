@@ -27,14 +27,14 @@ class FileHandle {
  public:
   virtual ~FileHandle() = default;
   // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
-  virtual int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
+  [[nodiscard]] virtual int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
   // Writes all `size` bytes or fails (a short write on a full disk is 101).
-  virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
-  virtual int Size(std::uint64_t& bytes) = 0;
+  [[nodiscard]] virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
+  [[nodiscard]] virtual int Size(std::uint64_t& bytes) = 0;
   // Makes the written bytes durable (fsync / FlushFileBuffers). 0 or an error number.
-  virtual int Sync() = 0;
+  [[nodiscard]] virtual int Sync() = 0;
   // Closes the file; further calls on the handle are not made.
-  virtual int Close() = 0;
+  [[nodiscard]] virtual int Close() = 0;
   // The system's code for the last of these operations that failed
   // (system_error.h); 0 when none did or the refusal was the program's own.
   virtual int LastSystemError() const { return 0; }
@@ -50,16 +50,18 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // True when the path names an existing regular file (links followed).
   virtual bool IsExistingFile(std::string_view path) = 0;
-  virtual int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
-  virtual int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  [[nodiscard]] virtual int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  [[nodiscard]] virtual int OpenReadWrite(std::string_view path,
+                                          std::unique_ptr<FileHandle>& file) = 0;
   // Creates the file or empties an existing one, open for writing.
-  virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  [[nodiscard]] virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // Opens an existing regular file for writing it in place, whose path has
   // no symbolic link as its last component (O_NOFOLLOW; a link there, or a
   // missing file, is refused with 5 or 2). Nothing is changed at the
   // opening: the handle's first write empties the file first, so that two
   // files can both be opened before either is emptied.
-  virtual int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  [[nodiscard]] virtual int OpenInPlace(std::string_view path,
+                                        std::unique_ptr<FileHandle>& file) = 0;
   // True when the path names an existing directory (links followed).
   virtual bool IsExistingDirectory(std::string_view path) = 0;
   virtual PathKind KindOf(std::string_view path) = 0;
@@ -75,12 +77,12 @@ class FileSystem {
   // touched), open for writing, with the mode of an existing `target` (and its owner when running
   // as root), else the mode a plain create gives. `temporaryPath` receives its full path (never cut
   // to 79 characters). Fails with an error number of dos_error.h; then nothing was created.
-  virtual int CreateBeside(std::string_view target, std::string& temporaryPath,
-                           std::unique_ptr<FileHandle>& file) = 0;
+  [[nodiscard]] virtual int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                         std::unique_ptr<FileHandle>& file) = 0;
   // Puts `from` in place of `to` in one step (rename / MoveFileExW with MOVEFILE_REPLACE_EXISTING);
   // a symbolic link at `to` is replaced, never followed.
-  virtual int Rename(std::string_view from, std::string_view to) = 0;
-  virtual int Remove(std::string_view path) = 0;
+  [[nodiscard]] virtual int Rename(std::string_view from, std::string_view to) = 0;
+  [[nodiscard]] virtual int Remove(std::string_view path) = 0;
   // Keeps what is at `target` (a file, or a symbolic link itself, never
   // followed) under a new, unique name beside it, so that it can be put back
   // with Rename(asidePath, target): a hard link, or where the file system
@@ -90,7 +92,7 @@ class FileSystem {
   // set aside back in its place and removes a file renamed onto a target
   // that had none, so that files replaced together are either all new or
   // all as they were. 0, or an error number with nothing changed.
-  virtual int SetAside(std::string_view target, std::string& asidePath) = 0;
+  [[nodiscard]] virtual int SetAside(std::string_view target, std::string& asidePath) = 0;
   // The replacements are complete: from now on the files set aside are only
   // removed (by Remove, or by a run ended by a signal), never put back.
   virtual void ReleaseAsides() = 0;

@@ -16,16 +16,17 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
   bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override {
     return inner_.OpenRead(path, file);
   }
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override {
     return inner_.OpenReadWrite(path, file);
   }
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override {
     return inner_.Create(path, file);
   }
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override {
     return inner_.OpenInPlace(path, file);
   }
   bool IsExistingDirectory(std::string_view path) override {
@@ -36,15 +37,15 @@ class ForwardingFileSystem : public FileSystem {
   std::optional<FileIdentity> IdentityOf(std::string_view path) override {
     return inner_.IdentityOf(path);
   }
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override {
     return inner_.CreateBeside(target, temporaryPath, file);
   }
-  int Rename(std::string_view from, std::string_view to) override {
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override {
     return inner_.Rename(from, to);
   }
-  int Remove(std::string_view path) override { return inner_.Remove(path); }
-  int SetAside(std::string_view target, std::string& asidePath) override {
+  [[nodiscard]] int Remove(std::string_view path) override { return inner_.Remove(path); }
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override {
     return inner_.SetAside(target, asidePath);
   }
   void ReleaseAsides() override { inner_.ReleaseAsides(); }

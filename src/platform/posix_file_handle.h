@@ -20,16 +20,16 @@ class PosixFileHandle final : public FileHandle {
   PosixFileHandle(const PosixFileHandle&) = delete;
   PosixFileHandle& operator=(const PosixFileHandle&) = delete;
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
-  int Write(const std::uint8_t* data, std::size_t size) override;
-  int Size(std::uint64_t& bytes) override;
-  int Sync() override;
-  int Close() override;
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override;
+  [[nodiscard]] int Size(std::uint64_t& bytes) override;
+  [[nodiscard]] int Sync() override;
+  [[nodiscard]] int Close() override;
   int LastSystemError() const override { return lastError_.Code(); }
 
  private:
   // Notes errno and gives back its error number for `operation`.
-  int Failed(FileOperation operation);
+  [[nodiscard]] int Failed(FileOperation operation);
 
   int descriptor_;
   bool emptyAtFirstWrite_;

@@ -47,10 +47,11 @@ class PosixFileSystem final : public FileSystem {
                            TemporaryFiles* temporaryFiles = nullptr);
 
   bool IsExistingFile(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   // Resolve made absolute against the process's working directory, with
   // symbolic links and "." and ".." taken out as far as the path exists;
@@ -59,11 +60,11 @@ class PosixFileSystem final : public FileSystem {
   std::string CanonicalPath(std::string_view path) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
-  int SetAside(std::string_view target, std::string& asidePath) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override;
   void ReleaseAsides() override;
   bool IsNativeDrive(char letter) override;
   int LastSystemError() const override { return lastError_.Code(); }
@@ -74,7 +75,7 @@ class PosixFileSystem final : public FileSystem {
  private:
   // With O_NOFOLLOW in `flags`, a link in the last place is refused with 5
   // and the file is emptied at its first write instead of by the open.
-  int Open(std::string_view path, int flags, std::unique_ptr<FileHandle>& file) const;
+  [[nodiscard]] int Open(std::string_view path, int flags, std::unique_ptr<FileHandle>& file) const;
   // "." + the target's name + "." + six random letters, beside it.
   std::string NameBeside(const std::string& realTarget);
 

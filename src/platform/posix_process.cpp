@@ -126,7 +126,9 @@ void OnDivide(int) {
   RemoveTemporaryFiles();
   RestoreTerminal();
   if (SignalState* signals = installedSignals) {
-    WriteAllToDescriptor(STDOUT_FILENO, signals->divideReport, signals->divideReportLength);
+    // The process ends next: a report that cannot be written has no one to go to.
+    static_cast<void>(
+        WriteAllToDescriptor(STDOUT_FILENO, signals->divideReport, signals->divideReportLength));
   }
   ::_exit(kDivideExitCode);
 }
@@ -166,7 +168,8 @@ int PosixProcess::WriteStandardOutputLine(std::string_view line) {
 }
 
 void PosixProcess::WriteStandardErrorLine(std::string_view line) {
-  WriteAllToDescriptor(STDERR_FILENO, line.data(), line.size());
+  // Standard error is where failures are told: its own has nowhere to go.
+  static_cast<void>(WriteAllToDescriptor(STDERR_FILENO, line.data(), line.size()));
 }
 
 std::optional<std::uint32_t> PosixProcess::LoadedImageCrc(const volatile void* exclude,

@@ -45,7 +45,7 @@ class PosixProcess final : public Process {
   PosixProcess(const PosixProcess&) = delete;
   PosixProcess& operator=(const PosixProcess&) = delete;
 
-  int WriteStandardOutputLine(std::string_view line) override;
+  [[nodiscard]] int WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override;

@@ -62,7 +62,9 @@ void WriteSignalLine(int signal) {
   constexpr std::string_view kWhat = "linecutter: run ended by signal: ";
   constexpr std::string_view kBetween = ": ";
   for (const std::string_view part : {kWhat, name, kBetween, reason, std::string_view("\n")}) {
-    WriteAllToDescriptor(STDERR_FILENO, part.data(), part.size());
+    // The signal ends the process next; standard error's own failure has
+    // nowhere to go.
+    static_cast<void>(WriteAllToDescriptor(STDERR_FILENO, part.data(), part.size()));
   }
 }
 
@@ -103,7 +105,10 @@ void SignalState::RestoreTerminal() {
   if (tone >= 0) ::ioctl(tone, KIOCSOUND, 0);
 #endif
   if (modesApplied.exchange(false)) {
-    WriteAllToDescriptor(terminalDescriptor, kRestoreBytes, sizeof kRestoreBytes - 1);
+    // A terminal that takes no bytes cannot be put back by any other; its
+    // modes are restored below all the same.
+    static_cast<void>(
+        WriteAllToDescriptor(terminalDescriptor, kRestoreBytes, sizeof kRestoreBytes - 1));
     ::tcsetattr(terminalDescriptor, TCSANOW, &savedModes);
   }
   errno = savedErrno;
@@ -115,7 +120,8 @@ void SignalState::RestoreTerminalAtEnd() {
     const int savedErrno = errno;
     char bytes[kEndSequenceLimit];
     const std::size_t length = EndSequence(EndPosition{row, endOnNewLine.load()}, bytes);
-    WriteAllToDescriptor(terminalDescriptor, bytes, length);
+    // As for the restore: a terminal that takes no bytes has no other way in.
+    static_cast<void>(WriteAllToDescriptor(terminalDescriptor, bytes, length));
     errno = savedErrno;
   }
   RestoreTerminal();

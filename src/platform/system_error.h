@@ -20,7 +20,7 @@ class SystemErrorNote {
  public:
   // Notes `systemCode` and gives back `errorNumber`, for
   // `return note.Failed(DosErrorFromErrno(error, ...), error);`.
-  int Failed(int errorNumber, int systemCode = 0) {
+  [[nodiscard]] int Failed(int errorNumber, int systemCode = 0) {
     code_.store(systemCode, std::memory_order_relaxed);
     return errorNumber;
   }

@@ -15,6 +15,6 @@ namespace lc {
 //   read); a bad drive, name or directory name
 //   (15, 123, 161, 206, 267) 3; a file that exists (80, 183) 5; too many
 //   open files 4; anything else 162.
-int DosErrorFromWin32(std::uint32_t error, FileOperation operation);
+[[nodiscard]] int DosErrorFromWin32(std::uint32_t error, FileOperation operation);
 
 }  // namespace lc

@@ -20,16 +20,16 @@ class WinFileHandle final : public FileHandle {
   WinFileHandle(const WinFileHandle&) = delete;
   WinFileHandle& operator=(const WinFileHandle&) = delete;
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
-  int Write(const std::uint8_t* data, std::size_t size) override;
-  int Size(std::uint64_t& bytes) override;
-  int Sync() override;
-  int Close() override;
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override;
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override;
+  [[nodiscard]] int Size(std::uint64_t& bytes) override;
+  [[nodiscard]] int Sync() override;
+  [[nodiscard]] int Close() override;
   int LastSystemError() const override { return lastError_.Code(); }
 
  private:
   // Notes GetLastError() and gives back its error number for `operation`.
-  int Failed(FileOperation operation);
+  [[nodiscard]] int Failed(FileOperation operation);
 
   void* handle_;
   bool emptyAtFirstWrite_;

@@ -31,11 +31,12 @@ class WinFileSystem final : public FileSystem {
                          TemporaryFiles* temporaryFiles = nullptr);
 
   bool IsExistingFile(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // A reparse point (a symbolic link) in the last place is refused with 5.
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // Links followed; an empty path is the current directory.
   bool IsExistingDirectory(std::string_view path) override;
 
@@ -55,15 +56,15 @@ class WinFileSystem final : public FileSystem {
   // its full path is noted in `temporaryFiles` (when given), and it may be deleted while open, so
   // that an end of the run that does not unwind removes it; a successful Rename or Remove drops the
   // note.
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
   // MoveFileExW with MOVEFILE_REPLACE_EXISTING: a link at `to` is replaced.
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
   // A hard link (CreateHardLinkW) named as CreateBeside names its files, or
   // where the volume has none the file moved to that name (MoveFileExW);
   // noted in `temporaryFiles` with its target (a missing target as absent).
-  int SetAside(std::string_view target, std::string& asidePath) override;
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override;
   void ReleaseAsides() override;
   // GetLogicalDrives: the drives there are at the moment of asking.
   bool IsNativeDrive(char letter) override;
@@ -74,12 +75,13 @@ class WinFileSystem final : public FileSystem {
 
  private:
   enum class Disposition { ReadOnly, ReadWrite, Create, InPlace };
-  int Open(std::string_view path, Disposition disposition, std::unique_ptr<FileHandle>& file) const;
+  [[nodiscard]] int Open(std::string_view path, Disposition disposition,
+                         std::unique_ptr<FileHandle>& file) const;
   // "~" + the name of `fullTarget` + "." + eight hexadecimal digits + ".tmp"
   // in its directory; a new name at each call.
   std::wstring NameBeside(const std::wstring& fullTarget);
   // Notes GetLastError() and gives back its error number for `operation`.
-  int Failed(FileOperation operation) const;
+  [[nodiscard]] int Failed(FileOperation operation) const;
 
   std::string currentDirectory_;
   std::string rootDirectory_;

@@ -35,7 +35,7 @@ class WinProcess final : public Process {
   WinProcess(const WinProcess&) = delete;
   WinProcess& operator=(const WinProcess&) = delete;
 
-  int WriteStandardOutputLine(std::string_view line) override;
+  [[nodiscard]] int WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override;

@@ -8,6 +8,6 @@ namespace lc {
 // continuing after short writes; stops at the first other failure and
 // returns its errno (EIO for a write of nothing), else 0. Async-signal-safe
 // (only write(2)), so the signal handlers use it too.
-int WriteAllToDescriptor(int descriptor, const char* bytes, std::size_t length);
+[[nodiscard]] int WriteAllToDescriptor(int descriptor, const char* bytes, std::size_t length);
 
 }  // namespace lc

@@ -60,7 +60,9 @@ int RunProgram(ProgramState& state) {
   }
   EndRun(state);
   if (!exit.standardOutputLine.empty()) {
-    state.platform.process.WriteStandardOutputLine(exit.standardOutputLine);
+    // A report that cannot be written changes nothing else: the exit code
+    // carries the error number, and the line on standard error follows.
+    static_cast<void>(state.platform.process.WriteStandardOutputLine(exit.standardOutputLine));
   }
   if (exit.code != 0) state.platform.process.WriteStandardErrorLine(exit.diagnosis.Line());
   for (const std::string& note : RunNotes(state, exit.code)) {

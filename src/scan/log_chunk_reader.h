@@ -41,7 +41,7 @@ class LogChunkReader {
   // holds the lines read before it, and there is no chunk after that. Calls
   // may come from any thread, one at a time.
   bool Next(LogChunk& chunk, std::size_t chunkBytes);
-  int Error() const { return error_; }
+  [[nodiscard]] int Error() const { return error_; }
 
  private:
   // Reads into `chunk` after its bytes until `chunkBytes` more are read, a

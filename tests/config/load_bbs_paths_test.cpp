@@ -166,18 +166,18 @@ class ReadOnlyFiles final : public FileSystem {
  public:
   explicit ReadOnlyFiles(FileSystem& inner) : inner_(inner) {}
   bool IsExistingFile(std::string_view path) override { return inner_.IsExistingFile(path); }
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override {
     return inner_.OpenRead(path, file);
   }
-  int OpenReadWrite(std::string_view, std::unique_ptr<FileHandle>&) override {
+  [[nodiscard]] int OpenReadWrite(std::string_view, std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
     return 5;
   }
-  int Create(std::string_view, std::unique_ptr<FileHandle>&) override {
+  [[nodiscard]] int Create(std::string_view, std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
     return 5;
   }
-  int OpenInPlace(std::string_view, std::unique_ptr<FileHandle>&) override {
+  [[nodiscard]] int OpenInPlace(std::string_view, std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
     return 5;
   }
@@ -189,19 +189,20 @@ class ReadOnlyFiles final : public FileSystem {
     return inner_.IdentityOf(path);
   }
   PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
-  int CreateBeside(std::string_view, std::string&, std::unique_ptr<FileHandle>&) override {
+  [[nodiscard]] int CreateBeside(std::string_view, std::string&,
+                                 std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
     return 5;
   }
-  int Rename(std::string_view, std::string_view) override {
+  [[nodiscard]] int Rename(std::string_view, std::string_view) override {
     ++writeOpens;
     return 5;
   }
-  int Remove(std::string_view) override {
+  [[nodiscard]] int Remove(std::string_view) override {
     ++writeOpens;
     return 5;
   }
-  int SetAside(std::string_view, std::string&) override {
+  [[nodiscard]] int SetAside(std::string_view, std::string&) override {
     ++writeOpens;
     return 5;
   }

@@ -306,6 +306,24 @@ TEST_F(CommitTogetherTest, AFailedSecondRenameTakesAwayAFirstFileThatWasNotThere
   EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "old msg");
 }
 
+// When the first old file cannot be put back after the second rename failed,
+// it is kept under the name it was set aside under, never removed.
+TEST_F(CommitTogetherTest, AnOldFileThatCannotBePutBackIsKeptAside) {
+  faulty.Add({FaultOperation::Rename, "BULLETIN.MSG", 1, dos_error::kAccessDenied});
+  faulty.Add({FaultOperation::Rename, "BULLETIN.ANS", 2, dos_error::kGeneralFailure});
+  {
+    ReplacingFileSystem files(faulty);
+    std::size_t failedAt = 9;
+    EXPECT_EQ(WriteBothAndCommit(files, failedAt), dos_error::kAccessDenied);
+  }
+  ASSERT_EQ(faulty.Injected(), 2);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "new ans");
+  EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "old msg");
+  int oldCopies = 0;
+  for (const std::string& name : memory.Names()) oldCopies += *memory.Find(name) == "old";
+  EXPECT_EQ(oldCopies, 1) << "the old BULLETIN.ANS is gone";
+}
+
 // The form the phases use: the failing step's check ends the run.
 TEST_F(CommitTogetherTest, AGuardedFailureEndsTheRunAtTheFailingStepsPlace) {
   faulty.Add({FaultOperation::Rename, "BULLETIN.MSG", 1, dos_error::kGeneralFailure});

@@ -324,7 +324,9 @@ TEST_P(EndingSignalTest, RemovesTheNewFile) {
     std::unique_ptr<FileHandle> file;
     if (disk.CreateBeside("Text\\LOGON5.ANS", temporary, file) != 0) ::_exit(1);
     const std::string bytes = "half a new bulletin";
-    file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) != 0) {
+      ::_exit(4);
+    }
     if (!fs::exists(scratch.PathOf("Bbs/Text/" + temporary.substr(5)))) ::_exit(2);
     ::raise(signal);
     ::_exit(3);

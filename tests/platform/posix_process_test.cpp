@@ -65,8 +65,8 @@ Outcome RunChild(
     ::dup2(error[1], STDERR_FILENO);
     // Whatever the test runner ignores, the child starts as a shell's
     // command does; `beforeStart` may ignore some again.
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM,
-                             SIGPROF, SIGUSR1, SIGUSR2}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF,
+                             SIGUSR1, SIGUSR2}) {
       std::signal(signal, SIG_DFL);
     }
     beforeStart();
@@ -199,10 +199,10 @@ TEST(PosixProcess, InterruptSetsTheBreakAndHandlersGoBack) {
 
 TEST(PosixProcess, WritesTheStandardOutputLine) {
   const Outcome outcome = RunChild([](PosixProcess& process) {
-    process.WriteStandardOutputLine("Runtime error 002 at 0001:0002.\r\n");
-    ::_exit(2);
+    ::_exit(process.WriteStandardOutputLine("Runtime error 002 at 0001:0002.\r\n") == 0 ? 2 : 1);
   });
   ASSERT_TRUE(WIFEXITED(outcome.status));
+  EXPECT_EQ(WEXITSTATUS(outcome.status), 2) << "the write reported a failure";
   EXPECT_EQ(outcome.standardOutput, "Runtime error 002 at 0001:0002.\r\n");
 }
 
@@ -214,10 +214,10 @@ TEST(PosixProcess, WritesTheStandardErrorLineToStandardErrorAlone) {
     const int nowhere = ::open("/dev/null", O_WRONLY);
     ::dup2(nowhere, STDOUT_FILENO);
     process.WriteStandardErrorLine("linecutter: a note\n");
-    process.WriteStandardOutputLine("not here\r\n");
-    ::_exit(0);
+    ::_exit(process.WriteStandardOutputLine("not here\r\n") == 0 ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(outcome.status));
+  EXPECT_EQ(WEXITSTATUS(outcome.status), 0) << "the write to /dev/null reported a failure";
   EXPECT_EQ(outcome.standardOutput, "linecutter: a note\n");
 }
 

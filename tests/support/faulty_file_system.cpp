@@ -20,25 +20,25 @@ class FaultyHandle final : public FileHandle {
   FaultyHandle(FaultyFileSystem& owner, std::string path, std::unique_ptr<FileHandle> inner)
       : owner_(owner), path_(std::move(path)), inner_(std::move(inner)) {}
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = 0;
     if (const int error = Check(FaultOperation::Read); error != 0) return error;
     return Passed(inner_->Read(buffer, capacity, got));
   }
 
-  int Write(const std::uint8_t* data, std::size_t size) override {
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     if (const int error = Check(FaultOperation::Write); error != 0) return error;
     return Passed(inner_->Write(data, size));
   }
 
-  int Size(std::uint64_t& bytes) override { return Passed(inner_->Size(bytes)); }
+  [[nodiscard]] int Size(std::uint64_t& bytes) override { return Passed(inner_->Size(bytes)); }
 
-  int Sync() override {
+  [[nodiscard]] int Sync() override {
     if (const int error = Check(FaultOperation::Sync); error != 0) return error;
     return Passed(inner_->Sync());
   }
 
-  int Close() override {
+  [[nodiscard]] int Close() override {
     const int injected = Check(FaultOperation::Close);
     const int error = inner_->Close();
     return injected != 0 ? injected : Passed(error);
@@ -49,7 +49,7 @@ class FaultyHandle final : public FileHandle {
   }
 
  private:
-  int Check(FaultOperation operation) {
+  [[nodiscard]] int Check(FaultOperation operation) {
     int systemError = 0;
     const int error = owner_.Check(operation, path_, systemError);
     if (error != 0) {

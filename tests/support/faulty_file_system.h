@@ -74,15 +74,16 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int SetAside(std::string_view target, std::string& asidePath) override;
-  int Remove(std::string_view path) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int SetAside(std::string_view target, std::string& asidePath) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
   // The injected fault's system code when the last failure was injected,
   // else the wrapped file system's.
   int LastSystemError() const override;
@@ -90,16 +91,16 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // The error to inject for this operation on this path, or 0; counts it.
   // Called by the files opened through this file system, which take the
   // injected fault's system code from `systemError`.
-  int Check(FaultOperation operation, std::string_view path, int& systemError);
+  [[nodiscard]] int Check(FaultOperation operation, std::string_view path, int& systemError);
 
  private:
   struct Armed {
     Fault fault;
     int seen = 0;
   };
-  int Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file);
+  [[nodiscard]] int Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file);
   // Check for an operation on a path: notes whether the failure, if any, is injected.
-  int CheckPath(FaultOperation operation, std::string_view path);
+  [[nodiscard]] int CheckPath(FaultOperation operation, std::string_view path);
 
   std::vector<Armed> faults_;
   struct Action {

@@ -9,23 +9,23 @@ class RecordingHandle final : public FileHandle {
   RecordingHandle(RecordingFileSystem& files, std::string path, std::unique_ptr<FileHandle> inner)
       : files_(files), path_(std::move(path)), inner_(std::move(inner)) {}
 
-  int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
+  [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     const int error = inner_->Read(buffer, capacity, got);
     files_.Note("read " + path_ + " " +
                 (error != 0 ? "failed " + std::to_string(error) : std::to_string(capacity)));
     return error;
   }
-  int Write(const std::uint8_t* data, std::size_t size) override {
+  [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     files_.Note("write " + path_);
     return inner_->Write(data, size);
   }
-  int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+  [[nodiscard]] int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
   int LastSystemError() const override { return inner_->LastSystemError(); }
-  int Sync() override {
+  [[nodiscard]] int Sync() override {
     files_.Note("sync " + path_);
     return inner_->Sync();
   }
-  int Close() override {
+  [[nodiscard]] int Close() override {
     files_.Note("close " + path_);
     return inner_->Close();
   }

@@ -21,17 +21,18 @@ class RecordingFileSystem final : public ForwardingFileSystem {
   const std::vector<std::string>& Operations() const { return operations_; }
   void Note(std::string operation) { operations_.push_back(std::move(operation)); }
 
-  int CreateBeside(std::string_view target, std::string& temporaryPath,
-                   std::unique_ptr<FileHandle>& file) override;
-  int Rename(std::string_view from, std::string_view to) override;
-  int Remove(std::string_view path) override;
-  int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
-  int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int CreateBeside(std::string_view target, std::string& temporaryPath,
+                                 std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Rename(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int Remove(std::string_view path) override;
+  [[nodiscard]] int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int OpenReadWrite(std::string_view path,
+                                  std::unique_ptr<FileHandle>& file) override;
+  [[nodiscard]] int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
 
  private:
-  int Wrap(std::string_view what, std::string_view path, int error,
-           std::unique_ptr<FileHandle>& file);
+  [[nodiscard]] int Wrap(std::string_view what, std::string_view path, int error,
+                         std::unique_ptr<FileHandle>& file);
 
   std::vector<std::string> operations_;
 };
