@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char c : line) {
       if (static_cast<std::uint8_t>(c) < 32) std::abort();
     }
-    io.Take();
+    // A read that failed (the keys ran out) is not what is looked at here:
+    // the next line is read afresh.
+    static_cast<void>(io.Take());
   }
   return 0;
 }
