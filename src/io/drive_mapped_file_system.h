@@ -45,6 +45,7 @@ class DriveMappedFileSystem final : public FileSystem {
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
   bool IsNativeDrive(char letter) override;
+  int LastSystemError() const override { return inner_.LastSystemError(); }
 
  private:
   std::string Mapped(std::string_view path);

@@ -1,8 +1,10 @@
 #include "platform/errno_mapping.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 
 namespace lc {
 
@@ -50,6 +52,17 @@ int DosErrorFromErrno(int errnoValue, FileOperation operation, bool directoryPar
     default:
       return dos_error::kGeneralFailure;
   }
+}
+
+std::string SystemErrorText(int systemCode) {
+  if (systemCode == 0) return {};
+  char buffer[256];
+  // The GNU strerror_r, which may return its own static text instead of filling the buffer.
+  return ::strerror_r(systemCode, buffer, sizeof buffer);
+}
+
+bool IsPermissionRefusal(int systemCode) {
+  return systemCode == EACCES || systemCode == EPERM;
 }
 
 }  // namespace lc

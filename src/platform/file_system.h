@@ -25,6 +25,9 @@ class FileHandle {
   virtual int Sync() = 0;
   // Closes the file; further calls on the handle are not made.
   virtual int Close() = 0;
+  // The system's code for the last of these operations that failed
+  // (system_error.h); 0 when none did or the refusal was the program's own.
+  virtual int LastSystemError() const { return 0; }
 };
 
 // The file services. Paths are the system's strings: both "\" and "/" are
@@ -63,6 +66,11 @@ class FileSystem {
   // that a path on it is found without a drive map (Windows: a drive that is
   // there now). POSIX has no drives: always false.
   virtual bool IsNativeDrive(char letter) = 0;
+  // The system's code for the last operation that failed with an error
+  // number (open, create, CreateBeside, rename, remove; system_error.h); 0
+  // when none did or the refusal was the program's own. A failure on an open
+  // file is the file's own (FileHandle::LastSystemError).
+  virtual int LastSystemError() const { return 0; }
 };
 
 }  // namespace lc

@@ -39,9 +39,11 @@ class ForwardingFileSystem : public FileSystem {
   }
   int Remove(std::string_view path) override { return inner_.Remove(path); }
   bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
+  int LastSystemError() const override { return inner_.LastSystemError(); }
 
  protected:
   FileSystem& Inner() { return inner_; }
+  const FileSystem& Inner() const { return inner_; }
 
  private:
   FileSystem& inner_;

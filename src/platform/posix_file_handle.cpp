@@ -10,6 +10,11 @@
 
 namespace lc {
 
+int PosixFileHandle::Failed(FileOperation operation) {
+  const int error = errno;
+  return lastError_.Failed(DosErrorFromErrno(error, operation), error);
+}
+
 PosixFileHandle::PosixFileHandle(int descriptor) : descriptor_(descriptor) {}
 
 PosixFileHandle::~PosixFileHandle() {
@@ -18,26 +23,26 @@ PosixFileHandle::~PosixFileHandle() {
 
 int PosixFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
   got = 0;
-  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   for (;;) {
     const ssize_t count = ::read(descriptor_, buffer, capacity);
     if (count >= 0) {
       got = static_cast<std::size_t>(count);
       return dos_error::kNone;
     }
-    if (errno != EINTR) return DosErrorFromErrno(errno, FileOperation::Read);
+    if (errno != EINTR) return Failed(FileOperation::Read);
   }
 }
 
 int PosixFileHandle::Write(const std::uint8_t* data, std::size_t size) {
-  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   while (size > 0) {
     const ssize_t count = ::write(descriptor_, data, size);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno, FileOperation::Write);
+      return Failed(FileOperation::Write);
     }
-    if (count == 0) return dos_error::kDiskFull;
+    if (count == 0) return lastError_.Failed(dos_error::kDiskFull, ENOSPC);
     data += count;
     size -= static_cast<std::size_t>(count);
   }
@@ -46,30 +51,28 @@ int PosixFileHandle::Write(const std::uint8_t* data, std::size_t size) {
 
 int PosixFileHandle::Size(std::uint64_t& bytes) {
   bytes = 0;
-  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) return DosErrorFromErrno(errno, FileOperation::Read);
+  if (::fstat(descriptor_, &status) != 0) return Failed(FileOperation::Read);
   bytes = static_cast<std::uint64_t>(status.st_size);
   return dos_error::kNone;
 }
 
 int PosixFileHandle::Sync() {
-  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   while (::fsync(descriptor_) != 0) {
-    if (errno != EINTR) return DosErrorFromErrno(errno, FileOperation::Write);
+    if (errno != EINTR) return Failed(FileOperation::Write);
   }
   return dos_error::kNone;
 }
 
 int PosixFileHandle::Close() {
-  if (descriptor_ < 0) return dos_error::kFileNotOpen;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   const int descriptor = descriptor_;
   descriptor_ = -1;
   // On Linux the descriptor is gone even when close reports EINTR, so it is
   // never retried: that could close a descriptor opened meanwhile.
-  if (::close(descriptor) != 0 && errno != EINTR) {
-    return DosErrorFromErrno(errno, FileOperation::Close);
-  }
+  if (::close(descriptor) != 0 && errno != EINTR) return Failed(FileOperation::Close);
   return dos_error::kNone;
 }
 

@@ -200,10 +200,10 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
   temporaryPath.clear();
   const std::string real = Resolve(target);
   const std::string name = NameOf(real);
-  if (name.empty()) return dos_error::kFileNotFound;
+  if (name.empty()) return lastError_.Failed(dos_error::kFileNotFound);
   struct stat old {};
   const bool replacing = ::stat(real.c_str(), &old) == 0;
-  if (replacing && !S_ISREG(old.st_mode)) return dos_error::kAccessDenied;
+  if (replacing && !S_ISREG(old.st_mode)) return lastError_.Failed(dos_error::kAccessDenied);
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::string temporaryName = "." + name + "." + RandomLetters(++nameCounter_);
@@ -211,7 +211,7 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
     // Noted before it exists, so that no moment is left in which a signal
     // could end the run with the file in place and unnoted.
     if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(realTemporary)) {
-      return dos_error::kTooManyOpenFiles;
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
     }
     int descriptor = -1;
     do {
@@ -222,7 +222,8 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
       const int error = errno;
       if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
       if (error == EEXIST) continue;
-      return DosErrorFromErrno(error, FileOperation::Open, DirectoryPartExists(realTemporary));
+      return lastError_.Failed(
+          DosErrorFromErrno(error, FileOperation::Open, DirectoryPartExists(realTemporary)), error);
     }
     auto handle = std::make_unique<PosixFileHandle>(descriptor);
     if (replacing) {
@@ -234,21 +235,23 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
         handle.reset();
         ::unlink(realTemporary.c_str());
         if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
-        return DosErrorFromErrno(error, FileOperation::Open);
+        return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Open), error);
       }
     }
     temporaryPath = std::string(CallersDirectory(target)) + temporaryName;
     file = std::move(handle);
     return dos_error::kNone;
   }
-  return dos_error::kAccessDenied;
+  return lastError_.Failed(dos_error::kAccessDenied, EEXIST);
 }
 
 int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
   const std::string realFrom = Resolve(from);
   const std::string realTo = Resolve(to);
   if (::rename(realFrom.c_str(), realTo.c_str()) != 0) {
-    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(realFrom));
+    const int error = errno;
+    return lastError_.Failed(
+        DosErrorFromErrno(error, FileOperation::Write, DirectoryPartExists(realFrom)), error);
   }
   if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realFrom);
   listings_.Added(DirectoryOf(realTo), NameOf(realTo));
@@ -258,7 +261,9 @@ int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
 int PosixFileSystem::Remove(std::string_view path) {
   const std::string real = Resolve(path);
   if (::unlink(real.c_str()) != 0) {
-    return DosErrorFromErrno(errno, FileOperation::Write, DirectoryPartExists(real));
+    const int error = errno;
+    return lastError_.Failed(
+        DosErrorFromErrno(error, FileOperation::Write, DirectoryPartExists(real)), error);
   }
   if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
   return dos_error::kNone;
@@ -271,11 +276,11 @@ bool PosixFileSystem::IsNativeDrive(char) {
 int PosixFileSystem::Open(std::string_view path, int flags,
                           std::unique_ptr<FileHandle>& file) const {
   file.reset();
-  if (path.empty()) return dos_error::kFileNotFound;
+  if (path.empty()) return lastError_.Failed(dos_error::kFileNotFound);
   const std::string real = Resolve(path);
   struct stat status {};
   if (::stat(real.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    return dos_error::kAccessDenied;
+    return lastError_.Failed(dos_error::kAccessDenied, S_ISDIR(status.st_mode) ? EISDIR : 0);
   }
   // Non-blocking, so that something swapped in for the file since the check
   // above (a FIFO without a writer) cannot hang the open; fstat then decides.
@@ -285,16 +290,18 @@ int PosixFileSystem::Open(std::string_view path, int flags,
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
     const int error = errno;
-    return DosErrorFromErrno(error, FileOperation::Open,
-                             error != ENOENT || DirectoryPartExists(real));
+    return lastError_.Failed(
+        DosErrorFromErrno(error, FileOperation::Open, error != ENOENT || DirectoryPartExists(real)),
+        error);
   }
   auto handle = std::make_unique<PosixFileHandle>(descriptor);
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return dos_error::kAccessDenied;
+    return lastError_.Failed(dos_error::kAccessDenied);
   }
   const int statusFlags = ::fcntl(descriptor, F_GETFL);
   if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) < 0) {
-    return DosErrorFromErrno(errno, FileOperation::Open);
+    const int error = errno;
+    return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Open), error);
   }
   if ((flags & O_CREAT) != 0) listings_.Added(DirectoryOf(real), NameOf(real));
   file = std::move(handle);

@@ -4,6 +4,7 @@
 
 #include "platform/directory_listings.h"
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 namespace lc {
@@ -55,6 +56,7 @@ class PosixFileSystem final : public FileSystem {
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
   bool IsNativeDrive(char letter) override;
+  int LastSystemError() const override { return lastError_.Code(); }
 
   // The POSIX path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;
@@ -68,6 +70,7 @@ class PosixFileSystem final : public FileSystem {
   unsigned nameCounter_ = 0;
   // A cache: resolving a path reads and fills it.
   mutable DirectoryListings listings_;
+  mutable SystemErrorNote lastError_;
 };
 
 }  // namespace lc

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 
 namespace lc {
 
@@ -48,6 +51,30 @@ int DosErrorFromWin32(std::uint32_t error, FileOperation operation) {
     default:
       return dos_error::kGeneralFailure;
   }
+}
+
+std::string SystemErrorText(int systemCode) {
+  if (systemCode == 0) return {};
+  char buffer[512];
+  DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(systemCode), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                       buffer, sizeof buffer, nullptr);
+  if (length == 0) {
+    length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                              static_cast<DWORD>(systemCode), 0, buffer, sizeof buffer, nullptr);
+  }
+  if (length == 0) return "Windows error " + std::to_string(systemCode);
+  // The system's messages end with a full stop and CR LF; a report adds its own punctuation.
+  while (length > 0 && (buffer[length - 1] == '\r' || buffer[length - 1] == '\n' ||
+                        buffer[length - 1] == ' ' || buffer[length - 1] == '.')) {
+    --length;
+  }
+  return std::string(buffer, length);
+}
+
+bool IsPermissionRefusal(int systemCode) {
+  return systemCode == static_cast<int>(ERROR_ACCESS_DENIED);
 }
 
 }  // namespace lc

@@ -16,6 +16,11 @@ constexpr std::size_t kLargestTransfer = 1u << 30;
 
 }  // namespace
 
+int WinFileHandle::Failed(FileOperation operation) {
+  const DWORD error = ::GetLastError();
+  return lastError_.Failed(DosErrorFromWin32(error, operation), static_cast<int>(error));
+}
+
 WinFileHandle::WinFileHandle(void* handle) : handle_(handle) {}
 
 WinFileHandle::~WinFileHandle() {
@@ -24,27 +29,28 @@ WinFileHandle::~WinFileHandle() {
 
 int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
   got = 0;
-  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   DWORD count = 0;
   const auto want = static_cast<DWORD>(std::min(capacity, kLargestTransfer));
   if (!::ReadFile(handle_, buffer, want, &count, nullptr)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return dos_error::kNone;
-    return DosErrorFromWin32(error, FileOperation::Read);
+    return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Read),
+                             static_cast<int>(error));
   }
   got = count;
   return dos_error::kNone;
 }
 
 int WinFileHandle::Write(const std::uint8_t* data, std::size_t size) {
-  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   while (size > 0) {
     DWORD count = 0;
     const auto want = static_cast<DWORD>(std::min(size, kLargestTransfer));
     if (!::WriteFile(handle_, data, want, &count, nullptr)) {
-      return DosErrorFromWin32(::GetLastError(), FileOperation::Write);
+      return Failed(FileOperation::Write);
     }
-    if (count == 0) return dos_error::kDiskFull;
+    if (count == 0) return lastError_.Failed(dos_error::kDiskFull, ERROR_DISK_FULL);
     data += count;
     size -= count;
   }
@@ -53,27 +59,27 @@ int WinFileHandle::Write(const std::uint8_t* data, std::size_t size) {
 
 int WinFileHandle::Size(std::uint64_t& bytes) {
   bytes = 0;
-  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle_, &size)) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Read);
+    return Failed(FileOperation::Read);
   }
   bytes = static_cast<std::uint64_t>(size.QuadPart);
   return dos_error::kNone;
 }
 
 int WinFileHandle::Close() {
-  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   void* const handle = handle_;
   handle_ = nullptr;
-  if (!::CloseHandle(handle)) return DosErrorFromWin32(::GetLastError(), FileOperation::Close);
+  if (!::CloseHandle(handle)) return Failed(FileOperation::Close);
   return dos_error::kNone;
 }
 
 int WinFileHandle::Sync() {
-  if (handle_ == nullptr) return dos_error::kFileNotOpen;
+  if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   if (!::FlushFileBuffers(handle_)) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Write);
+    return Failed(FileOperation::Write);
   }
   return dos_error::kNone;
 }

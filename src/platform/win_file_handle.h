@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/file_operation.h"
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 
 namespace lc {
 
@@ -22,9 +24,14 @@ class WinFileHandle final : public FileHandle {
   int Size(std::uint64_t& bytes) override;
   int Sync() override;
   int Close() override;
+  int LastSystemError() const override { return lastError_.Code(); }
 
  private:
+  // Notes GetLastError() and gives back its error number for `operation`.
+  int Failed(FileOperation operation);
+
   void* handle_;
+  SystemErrorNote lastError_;
 };
 
 }  // namespace lc

@@ -163,11 +163,11 @@ int WinFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& fi
 int WinFileSystem::Open(std::string_view path, Disposition disposition,
                         std::unique_ptr<FileHandle>& file) const {
   file.reset();
-  if (path.empty()) return dos_error::kFileNotFound;
+  if (path.empty()) return lastError_.Failed(dos_error::kFileNotFound);
   const std::wstring wide = WidePath(Resolve(path));
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return dos_error::kAccessDenied;
+    return lastError_.Failed(dos_error::kAccessDenied);
   }
   const bool reading = disposition == Disposition::ReadOnly;
   // A create opens what is there and empties it only once it is known to be
@@ -178,15 +178,21 @@ int WinFileSystem::Open(std::string_view path, Disposition disposition,
                     disposition == Disposition::Create ? OPEN_ALWAYS : OPEN_EXISTING,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
+    return Failed(FileOperation::Open);
   }
   auto opened = std::make_unique<WinFileHandle>(handle);
-  if (KindOfHandle(handle) != PathKind::RegularFile) return dos_error::kAccessDenied;
+  if (KindOfHandle(handle) != PathKind::RegularFile)
+    return lastError_.Failed(dos_error::kAccessDenied);
   if (disposition == Disposition::Create && !::SetEndOfFile(handle)) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
+    return Failed(FileOperation::Open);
   }
   file = std::move(opened);
   return dos_error::kNone;
+}
+
+int WinFileSystem::Failed(FileOperation operation) const {
+  const DWORD error = ::GetLastError();
+  return lastError_.Failed(DosErrorFromWin32(error, operation), static_cast<int>(error));
 }
 
 int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
@@ -213,7 +219,7 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
     // Noted before it exists, so that no moment is left in which the run
     // could end with the file in place and unnoted.
     if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(narrow)) {
-      return dos_error::kTooManyOpenFiles;
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
     }
     const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -226,17 +232,18 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
     const DWORD error = ::GetLastError();
     if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return DosErrorFromWin32(error, FileOperation::Open);
+      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
+                               static_cast<int>(error));
     }
   }
-  return dos_error::kAccessDenied;
+  return lastError_.Failed(dos_error::kAccessDenied, ERROR_FILE_EXISTS);
 }
 
 int WinFileSystem::Rename(std::string_view from, std::string_view to) {
   const std::string realFrom = Resolve(from);
   if (!::MoveFileExW(WidePath(realFrom).c_str(), WidePath(Resolve(to)).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
+    return Failed(FileOperation::Open);
   }
   if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realFrom);
   return dos_error::kNone;
@@ -245,7 +252,7 @@ int WinFileSystem::Rename(std::string_view from, std::string_view to) {
 int WinFileSystem::Remove(std::string_view path) {
   const std::string real = Resolve(path);
   if (!::DeleteFileW(WidePath(real).c_str())) {
-    return DosErrorFromWin32(::GetLastError(), FileOperation::Open);
+    return Failed(FileOperation::Open);
   }
   if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
   return dos_error::kNone;

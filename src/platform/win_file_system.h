@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_operation.h"
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 namespace lc {
@@ -54,6 +56,7 @@ class WinFileSystem final : public FileSystem {
   int Remove(std::string_view path) override;
   // GetLogicalDrives: the drives there are at the moment of asking.
   bool IsNativeDrive(char letter) override;
+  int LastSystemError() const override { return lastError_.Code(); }
 
   // The Windows path that `path` resolves to (for tests and messages).
   std::string Resolve(std::string_view path) const;
@@ -61,10 +64,13 @@ class WinFileSystem final : public FileSystem {
  private:
   enum class Disposition { ReadOnly, ReadWrite, Create };
   int Open(std::string_view path, Disposition disposition, std::unique_ptr<FileHandle>& file) const;
+  // Notes GetLastError() and gives back its error number for `operation`.
+  int Failed(FileOperation operation) const;
 
   std::string currentDirectory_;
   std::string rootDirectory_;
   TemporaryFiles* temporaryFiles_;
+  mutable SystemErrorNote lastError_;
 };
 
 }  // namespace lc

@@ -17,6 +17,7 @@
 #include "io/record_file.h"
 #include "io/text_file.h"
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 #include "support/file_handle_checks.h"
 #include "support/scratch_directory.h"
 
@@ -339,6 +340,44 @@ TEST_F(PosixFileSystemTest, FullDisk) {
     error = OpenWith(files, Open::Create, "\\DISK\\F" + std::to_string(i));
   }
   EXPECT_EQ(error, dos_error::kAccessDenied);
+}
+
+// The system's own code is kept beside the error number, so that a report
+// can give its reason and a caller can tell refusals apart that share one.
+TEST_F(PosixFileSystemTest, KeepsTheSystemsCodeOfTheLastFailure) {
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(files.OpenRead("Logs/NOSUCH.LOG", file), dos_error::kFileNotFound);
+  EXPECT_EQ(files.LastSystemError(), ENOENT);
+  EXPECT_EQ(SystemErrorText(files.LastSystemError()), std::strerror(ENOENT));
+  EXPECT_FALSE(IsPermissionRefusal(files.LastSystemError()));
+
+  EXPECT_EQ(files.OpenRead("LCUT.CFG", file), dos_error::kAccessDenied);
+  EXPECT_EQ(files.LastSystemError(), EISDIR);
+
+  EXPECT_EQ(files.OpenRead("fifo", file), dos_error::kAccessDenied);
+  EXPECT_EQ(files.LastSystemError(), 0) << "a refusal of the program's own has no system code";
+  EXPECT_EQ(SystemErrorText(0), "");
+
+  // A success leaves the last failure's code as it was.
+  ASSERT_EQ(files.OpenRead("Logs/SYSOP.LOG", file), dos_error::kNone);
+  EXPECT_EQ(files.LastSystemError(), 0);
+  EXPECT_EQ(file->LastSystemError(), 0);
+  EXPECT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>("x"), 1), dos_error::kGeneralFailure);
+  EXPECT_EQ(file->LastSystemError(), EBADF);
+  EXPECT_EQ(file->Close(), dos_error::kNone);
+  EXPECT_EQ(file->Close(), dos_error::kFileNotOpen);
+  EXPECT_EQ(file->LastSystemError(), 0);
+
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(scratch.PathOf("Bbs/Logs").c_str(), 0555), 0);
+    std::string temporary;
+    EXPECT_EQ(files.CreateBeside("Logs/SysOp.log", temporary, file), dos_error::kAccessDenied);
+    EXPECT_TRUE(IsPermissionRefusal(files.LastSystemError()));
+    ASSERT_EQ(::chmod(scratch.PathOf("Bbs/Logs").c_str(), 0755), 0);
+  }
+  EXPECT_TRUE(IsPermissionRefusal(EACCES));
+  EXPECT_TRUE(IsPermissionRefusal(EPERM));
+  EXPECT_FALSE(IsPermissionRefusal(ENOSPC));
 }
 
 }  // namespace

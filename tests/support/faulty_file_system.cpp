@@ -22,29 +22,49 @@ class FaultyHandle final : public FileHandle {
 
   int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = 0;
-    if (const int error = owner_.Check(FaultOperation::Read, path_); error != 0) return error;
-    return inner_->Read(buffer, capacity, got);
+    if (const int error = Check(FaultOperation::Read); error != 0) return error;
+    return Passed(inner_->Read(buffer, capacity, got));
   }
 
   int Write(const std::uint8_t* data, std::size_t size) override {
-    if (const int error = owner_.Check(FaultOperation::Write, path_); error != 0) return error;
-    return inner_->Write(data, size);
+    if (const int error = Check(FaultOperation::Write); error != 0) return error;
+    return Passed(inner_->Write(data, size));
   }
 
-  int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+  int Size(std::uint64_t& bytes) override { return Passed(inner_->Size(bytes)); }
 
   int Sync() override {
-    if (const int error = owner_.Check(FaultOperation::Sync, path_); error != 0) return error;
-    return inner_->Sync();
+    if (const int error = Check(FaultOperation::Sync); error != 0) return error;
+    return Passed(inner_->Sync());
   }
 
   int Close() override {
-    const int injected = owner_.Check(FaultOperation::Close, path_);
+    const int injected = Check(FaultOperation::Close);
     const int error = inner_->Close();
-    return injected != 0 ? injected : error;
+    return injected != 0 ? injected : Passed(error);
+  }
+
+  int LastSystemError() const override {
+    return lastFailureInjected_ ? injectedSystemError_ : inner_->LastSystemError();
   }
 
  private:
+  int Check(FaultOperation operation) {
+    int systemError = 0;
+    const int error = owner_.Check(operation, path_, systemError);
+    if (error != 0) {
+      lastFailureInjected_ = true;
+      injectedSystemError_ = systemError;
+    }
+    return error;
+  }
+  int Passed(int error) {
+    if (error != 0) lastFailureInjected_ = false;
+    return error;
+  }
+
+  int injectedSystemError_ = 0;
+  bool lastFailureInjected_ = false;
   FaultyFileSystem& owner_;
   std::string path_;
   std::unique_ptr<FileHandle> inner_;
@@ -64,7 +84,7 @@ void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> a
   actions_.emplace_back(operation, std::move(action));
 }
 
-int FaultyFileSystem::Check(FaultOperation operation, std::string_view path) {
+int FaultyFileSystem::Check(FaultOperation operation, std::string_view path, int& systemError) {
   for (const auto& [when, action] : actions_) {
     if (when == operation) action();
   }
@@ -76,14 +96,17 @@ int FaultyFileSystem::Check(FaultOperation operation, std::string_view path) {
     ++armed.seen;
     const bool hit =
         armed.fault.repeat ? armed.seen >= armed.fault.nth : armed.seen == armed.fault.nth;
-    if (hit && error == 0) error = armed.fault.errorNumber;
+    if (hit && error == 0) {
+      error = armed.fault.errorNumber;
+      systemError = armed.fault.systemError;
+    }
   }
   if (error != 0) ++injected_;
   return error;
 }
 
 int FaultyFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  if (const int error = Check(FaultOperation::Open, path); error != 0) {
+  if (const int error = CheckPath(FaultOperation::Open, path); error != 0) {
     file.reset();
     return error;
   }
@@ -91,7 +114,7 @@ int FaultyFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle
 }
 
 int FaultyFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  if (const int error = Check(FaultOperation::Open, path); error != 0) {
+  if (const int error = CheckPath(FaultOperation::Open, path); error != 0) {
     file.reset();
     return error;
   }
@@ -99,7 +122,7 @@ int FaultyFileSystem::OpenReadWrite(std::string_view path, std::unique_ptr<FileH
 }
 
 int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& file) {
-  if (const int error = Check(FaultOperation::Create, path); error != 0) {
+  if (const int error = CheckPath(FaultOperation::Create, path); error != 0) {
     file.reset();
     return error;
   }
@@ -108,7 +131,7 @@ int FaultyFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>&
 
 int FaultyFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
                                    std::unique_ptr<FileHandle>& file) {
-  if (const int error = Check(FaultOperation::CreateBeside, target); error != 0) {
+  if (const int error = CheckPath(FaultOperation::CreateBeside, target); error != 0) {
     file.reset();
     temporaryPath.clear();
     return error;
@@ -118,8 +141,20 @@ int FaultyFileSystem::CreateBeside(std::string_view target, std::string& tempora
 }
 
 int FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
-  if (const int error = Check(FaultOperation::Rename, to); error != 0) return error;
+  if (const int error = CheckPath(FaultOperation::Rename, to); error != 0) return error;
   return Inner().Rename(from, to);
+}
+
+int FaultyFileSystem::CheckPath(FaultOperation operation, std::string_view path) {
+  int systemError = 0;
+  const int error = Check(operation, path, systemError);
+  if (error != 0) injectedSystemError_ = systemError;
+  lastFailureInjected_ = error != 0;
+  return error;
+}
+
+int FaultyFileSystem::LastSystemError() const {
+  return lastFailureInjected_ ? injectedSystemError_ : Inner().LastSystemError();
 }
 
 int FaultyFileSystem::Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file) {

@@ -29,6 +29,9 @@ struct Fault {
   int nth = 1;
   int errorNumber;
   bool repeat = false;
+  // The system's code that LastSystemError then reports (errno on POSIX); 0
+  // stands for a refusal of the program's own.
+  int systemError = 0;
 };
 
 // A FileSystem that passes everything to another one except the failures it
@@ -62,10 +65,14 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
+  // The injected fault's system code when the last failure was injected,
+  // else the wrapped file system's.
+  int LastSystemError() const override;
 
   // The error to inject for this operation on this path, or 0; counts it.
-  // Called by the files opened through this file system.
-  int Check(FaultOperation operation, std::string_view path);
+  // Called by the files opened through this file system, which take the
+  // injected fault's system code from `systemError`.
+  int Check(FaultOperation operation, std::string_view path, int& systemError);
 
  private:
   struct Armed {
@@ -73,10 +80,14 @@ class FaultyFileSystem final : public ForwardingFileSystem {
     int seen = 0;
   };
   int Wrap(int error, std::string path, std::unique_ptr<FileHandle>& file);
+  // Check for an operation on a path: notes whether the failure, if any, is injected.
+  int CheckPath(FaultOperation operation, std::string_view path);
 
   std::vector<Armed> faults_;
   std::vector<std::pair<FaultOperation, std::function<void()>>> actions_;
   int injected_ = 0;
+  int injectedSystemError_ = 0;
+  bool lastFailureInjected_ = false;
 };
 
 }  // namespace lc::test
