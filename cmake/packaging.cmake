@@ -14,9 +14,7 @@ set(CPACK_PACKAGE_VERSION ${LINECUTTER_RELEASE})
 set(CPACK_PACKAGE_VENDOR "the Linecutter project")
 set(CPACK_PACKAGE_CONTACT "${LINECUTTER_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bulletin of the Renegade BBS callers who drop carrier")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-# Only what the program needs is installed; tests and benchmarks are not.
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 
 if(WIN32)
@@ -34,7 +32,8 @@ else()
     if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
       set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
     else()
-      message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+      message(WARNING "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: "
+                      "a package of this build would be labelled as the build machine's")
     endif()
   endif()
   # The long description; CPack puts the blank before each of its lines.
