@@ -1,8 +1,10 @@
 #include "bulletin/bulletin_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bulletin/bulletin_lines.h"
@@ -10,6 +12,7 @@
 #include "io/file_name.h"
 #include "io/replacing_file_system.h"
 #include "io/text_file.h"
+#include "platform/system_error.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
 #include "shared/run_files.h"
@@ -21,15 +24,25 @@ namespace {
 constexpr std::string_view kOpenFailureMessage =
     "Unable to create Bulletin file. Check PATH in config!";
 
-[[noreturn]] void StopAtOpening(ProgramState& state) {
+[[noreturn]] void StopAtOpening(ProgramState& state, Diagnosis diagnosis) {
   Siren(state.console);
   state.console.WriteLine(kOpenFailureMessage);
-  StopProgram(1);
+  StopProgram(1, std::move(diagnosis));
 }
 
-// A tested opening: any error, its own or one left pending before it, stops the run.
-void StopIfOpeningFailed(ProgramState& state) {
-  if (TakeIoError(state.io) != 0) StopAtOpening(state);
+// A tested opening: any error, its own or one left pending before it, stops
+// the run. `what` names the file opened; the failure tells what was done to
+// it (an error left pending by the tally file's writing is a write).
+void StopIfOpeningFailed(ProgramState& state, std::string_view what) {
+  if (TakeIoError(state.io) == 0) return;
+  const IoFailure& failure = state.io.Cause();
+  std::string remedy;
+  if (IsPermissionRefusal(failure.systemCode)) {
+    remedy = "let the user who runs linecutter write in that directory";
+  }
+  const std::string_view operation = failure.operation.empty() ? "open" : failure.operation;
+  StopAtOpening(state, Diagnosis{"cannot " + std::string(operation) + " " + std::string(what),
+                                 FailedFile(failure), FailureReason(failure), std::move(remedy)});
 }
 
 // The files of the run that a bulletin must never be written over.
@@ -42,20 +55,31 @@ std::vector<std::string> FilesOfTheRun(const ProgramState& state) {
   return files;
 }
 
-// True when both bulletins can be written as two files of their own: each
-// path is a regular file or nothing yet, the two name different files, and
-// neither names a file of the run (compared as the file system finds them).
-bool BulletinPathsUsable(ProgramState& state, std::string_view ans, std::string_view msg) {
+// Why the bulletins cannot be written as two files of their own, or nothing
+// when they can: each path must be a regular file or nothing yet, the two
+// must name different files, and neither a file of the run (compared as the
+// file system finds them).
+std::optional<Diagnosis> BulletinPathsRefusal(ProgramState& state, std::string_view ans,
+                                              std::string_view msg) {
   FileSystem& files = state.platform.files;
-  if (files.KindOf(ans) == PathKind::Other || files.KindOf(msg) == PathKind::Other) return false;
   const std::string ansFound = files.CanonicalPath(ans);
   const std::string msgFound = files.CanonicalPath(msg);
-  if (ansFound == msgFound) return false;
+  const auto refusal = [](std::string_view path, std::string_view found, std::string why) {
+    return Diagnosis{"cannot create the bulletin", PathAsTried(path, found), std::move(why),
+                     "line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory"};
+  };
+  constexpr std::string_view kNotAFile = "not a regular file (a directory or device is there)";
+  if (files.KindOf(ans) == PathKind::Other) return refusal(ans, ansFound, std::string(kNotAFile));
+  if (files.KindOf(msg) == PathKind::Other) return refusal(msg, msgFound, std::string(kNotAFile));
   for (const std::string& other : FilesOfTheRun(state)) {
-    const std::string otherFound = files.CanonicalPath(CutFileName(other));
-    if (otherFound == ansFound || otherFound == msgFound) return false;
+    const std::string_view otherPath = CutFileName(other);
+    const std::string otherFound = files.CanonicalPath(otherPath);
+    const std::string why = "it is " + std::string(otherPath) + ", a file the run reads";
+    if (otherFound == ansFound) return refusal(ans, ansFound, why);
+    if (otherFound == msgFound) return refusal(msg, msgFound, why);
   }
-  return true;
+  if (ansFound == msgFound) return refusal(ans, ansFound, "both bulletins are this one file");
+  return std::nullopt;
 }
 
 // Reads one name line and one count line and writes the entry line of both
@@ -65,6 +89,9 @@ void WriteEntry(TextFile& tally, TextFile& ans, TextFile& msg) {
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);
   std::string current = tally.ReadLine(readTally);
+  // A name that ends in no blank (one cut at 20 characters, say) gets one,
+  // so that "hung up" never runs into it; the padding gives the column back.
+  if (!current.empty() && current.back() != ' ') current += ' ';
   const auto nameLength = static_cast<int>(current.size());
   ans.Write(kAnsEntryLeft, writeAns);
   msg.Write(kMsgEntryLeft, writeMsg);
@@ -102,12 +129,14 @@ void BulletinWriter(ProgramState& state) {
   const std::string msgPath(CutFileName(state.settings.bulletinName + ".MSG"));
 
   tally.OpenRead(kTallyFileName, Tested);
-  StopIfOpeningFailed(state);
-  if (!BulletinPathsUsable(state, ansPath, msgPath)) StopAtOpening(state);
+  StopIfOpeningFailed(state, "the tally file");
+  if (std::optional<Diagnosis> refusal = BulletinPathsRefusal(state, ansPath, msgPath)) {
+    StopAtOpening(state, *std::move(refusal));
+  }
   ans.Create(ansPath, Tested);
-  StopIfOpeningFailed(state);
+  StopIfOpeningFailed(state, "the bulletin");
   msg.Create(msgPath, Tested);
-  StopIfOpeningFailed(state);
+  StopIfOpeningFailed(state, "the bulletin");
 
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);

@@ -8,9 +8,12 @@ struct ProgramState;
 // line and a count line, both taken as plain text) into the bulletin at
 // state.settings.bulletinName (the bulletin base path): an ANSI-coloured
 // copy + ".ANS" and a plain code page 437 copy + ".MSG" (each path cut to 79
-// characters). One entry row per pair in file order; a file that ends after
-// a name line gives that entry an empty count; no content of the tally file
-// is an error.
+// characters). One entry row per pair in file order; a name that is not
+// empty and ends in no blank is written with one blank after it and one
+// blank less of padding, so that "hung up" never runs into it; a file that
+// ends after a name line gives that entry an empty count; no content of the
+// tally file is an error. The stop says why in its diagnosis (the file, the
+// system's reason).
 //
 // Both bulletins are replaced whole (ReplacingFileSystem): each is written to
 // a new file beside it, synced and closed, and only then are both renamed

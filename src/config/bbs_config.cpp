@@ -8,9 +8,11 @@
 
 #include "config/bbs_record_layout.h"
 #include "config/file_search.h"
+#include "config/program_config.h"
 #include "console/colours.h"
 #include "io/fault_places.h"
 #include "io/record_file.h"
+#include "platform/dos_error.h"
 #include "shared/alerts.h"
 #include "shared/run_files.h"
 
@@ -22,7 +24,22 @@ constexpr std::size_t kStringLimit = 255;
 
 constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
 
-[[noreturn]] void StopOnMissingBbsFile(ProgramState& state) {
+// Why RENEGADE.DAT could not be read: a record read that came back short
+// says how much there was.
+Diagnosis MissingBbsFileDiagnosis(ProgramState& state, std::uint64_t fileSize,
+                                  std::size_t recordSize) {
+  const IoFailure& failure = state.io.Cause();
+  std::string why = FailureReason(failure);
+  if (failure.errorNumber == dos_error::kShortRecordRead) {
+    why = "it has " + std::to_string(fileSize) + " bytes, fewer than the " +
+          std::to_string(recordSize) + " of its first record";
+  }
+  return Diagnosis{"cannot read the BBS's configuration", FailedFile(failure), std::move(why),
+                   "check line 1 of " + SettingsDirectory(state) + std::string(kSettingsFileName) +
+                       ": the BBS directory, ending in a backslash"};
+}
+
+[[noreturn]] void StopOnMissingBbsFile(ProgramState& state, Diagnosis diagnosis) {
   Console& console = state.console;
   console.ClearWindow();
   Siren(console);
@@ -31,7 +48,19 @@ constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
   console.WriteLine("Cannot locate RENEGADE.DAT file. Check PATH in config file!");
   GuardAt(state.io, FaultPlace::BbsConfigMessage);
   console.MoveCursor(1, 23);
-  StopProgram(1);
+  StopProgram(1, std::move(diagnosis));
+}
+
+// Every place the search tried, as the record names it and as it was tried.
+Diagnosis MissingSysopLogDiagnosis(ProgramState& state) {
+  std::string tried;
+  for (const std::string& candidate :
+       SearchCandidates(LogFileName(0), state.bbsPaths.logDirectory)) {
+    if (!tried.empty()) tried += ", ";
+    tried += PathAsTried(candidate, state.platform.files.CanonicalPath(candidate));
+  }
+  return Diagnosis{"SYSOP.LOG not found", std::move(tried), "no such file",
+                   "check the log directory in the BBS's configuration"};
 }
 
 [[noreturn]] void StopOnMissingSysopLog(ProgramState& state) {
@@ -49,7 +78,7 @@ constexpr std::uint8_t kBlinkingLightRed = kBlink + kLightRed;
   console.SetForeground(kLightBlue);
   console.WriteLine(" NOT found in path!");
   GuardAt(state.io, FaultPlace::SysopLogMessage);
-  StopProgram(1);
+  StopProgram(1, MissingSysopLogDiagnosis(state));
 }
 
 // The record's directories name the BBS's drive as the BBS sees it; where
@@ -74,7 +103,9 @@ void LoadBbsPaths(ProgramState& state) {
   const BbsRecordLayout& layout = BbsRecordLayoutFor(fileSize);
   file.ReadRecord(layout.recordSize, record);
   file.Close();
-  if (TakeIoError(state.io) != 0) StopOnMissingBbsFile(state);
+  if (TakeIoError(state.io) != 0) {
+    StopOnMissingBbsFile(state, MissingBbsFileDiagnosis(state, fileSize, layout.recordSize));
+  }
 
   state.bbsFileSize = fileSize;
   state.bbsPaths = DecodeBbsRecord(record, layout);

@@ -1,5 +1,7 @@
 #include "config/file_search.h"
 
+#include <utility>
+
 namespace lc {
 
 namespace {
@@ -23,13 +25,18 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 }  // namespace
 
 std::string SearchFile(FileSystem& files, std::string_view name, std::string_view directoryList) {
-  std::string candidate(name.substr(0, kStringLimit));
-  if (files.IsExistingFile(candidate)) return candidate;
-  for (const std::string_view directory : DirectoryListEntries(directoryList)) {
-    candidate = Candidate(directory, name);
-    if (files.IsExistingFile(candidate)) return candidate;
+  for (std::string& candidate : SearchCandidates(name, directoryList)) {
+    if (files.IsExistingFile(candidate)) return std::move(candidate);
   }
   return {};
+}
+
+std::vector<std::string> SearchCandidates(std::string_view name, std::string_view directoryList) {
+  std::vector<std::string> candidates{std::string(name.substr(0, kStringLimit))};
+  for (const std::string_view directory : DirectoryListEntries(directoryList)) {
+    candidates.push_back(Candidate(directory, name));
+  }
+  return candidates;
 }
 
 std::vector<std::string_view> DirectoryListEntries(std::string_view directoryList) {

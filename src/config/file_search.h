@@ -18,6 +18,9 @@ namespace lc {
 // characters like every string), or "" when there is none. Never fails.
 std::string SearchFile(FileSystem& files, std::string_view name, std::string_view directoryList);
 
+// The candidates SearchFile tries, in its order, each as it builds it.
+std::vector<std::string> SearchCandidates(std::string_view name, std::string_view directoryList);
+
 // The entries of a ";"-separated `directoryList` in order, as SearchFile
 // reads them: an empty entry stays (the root), a ";" at the very end adds
 // none, an empty list has none. Each a view into `directoryList`.

@@ -5,7 +5,9 @@
 #include "config/file_search.h"
 #include "console/colours.h"
 #include "io/fault_places.h"
+#include "io/process_exit.h"
 #include "io/replacing_file_system.h"
+#include "platform/dos_error.h"
 #include "shared/alerts.h"
 #include "shared/run_files.h"
 
@@ -41,6 +43,25 @@ void ShowDialogHeading(ProgramState& state) {
   GuardAt(state.io, FaultPlace::SettingsDialogNotice);
 }
 
+// A first run with no keyboard (a nightly job's) cannot answer the dialog:
+// its run-time error then says how to give the program its settings.
+std::string ReadSetting(ProgramState& state, FaultPlace place) {
+  try {
+    return state.console.ReadLine(Guarded(place));
+  } catch (ProcessExit& exit) {
+    if (exit.code != dos_error::kFileNotOpen) throw;
+    const std::string directory = SettingsDirectory(state);
+    exit.diagnosis = Diagnosis{
+        "cannot ask for the settings (" + RunErrorName(exit.code, place) + ")",
+        PathAsTried(kSettingsFileName, directory + std::string(kSettingsFileName)),
+        "not found, and no terminal to type them on",
+        "run linecutter once on a terminal in " + directory +
+            ", or write LCUT.CFG there with two lines: the BBS directory, ending in a backslash "
+            "(C:\\RENEGADE\\), and the bulletin's name without extension (LOGON5)"};
+    throw;
+  }
+}
+
 void AskForSettings(ProgramState& state) {
   Console& console = state.console;
   console.SetForeground(kWhite);
@@ -51,14 +72,14 @@ void AskForSettings(ProgramState& state) {
   console.WriteLine("Enter full path to RENEGADE.DAT file [eg. C:\\RBBS\\ ] :");
   GuardAt(state.io, FaultPlace::SettingsDialogPromptDirectory);
   console.SetForeground(kLightRed);
-  state.settings.bbsDirectory = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadDirectory));
+  state.settings.bbsDirectory = ReadSetting(state, FaultPlace::SettingsDialogReadDirectory);
 
   console.ClearWindow();
   console.SetForeground(kWhite);
   console.WriteLine("Enter name of bulletin without extension [eg. LOGON5 ] :");
   GuardAt(state.io, FaultPlace::SettingsDialogPromptBulletin);
   console.SetForeground(kLightRed);
-  state.settings.bulletinName = console.ReadLine(Guarded(FaultPlace::SettingsDialogReadBulletin));
+  state.settings.bulletinName = ReadSetting(state, FaultPlace::SettingsDialogReadBulletin);
 
   // The background is still blue: the whole screen turns blue.
   console.SetWindow(1, 1, 80, 25);
@@ -90,6 +111,12 @@ void ShowSettingsNotFound(Console& console) {
 
 }  // namespace
 
+std::string SettingsDirectory(ProgramState& state) {
+  std::string path = state.platform.files.CanonicalPath(kSettingsFileName);
+  path.resize(path.find_last_of("\\/") + 1);
+  return path;
+}
+
 void LocateSettings(ProgramState& state) {
   if (!SearchFile(state.platform.files, kSettingsFileName, "\\").empty()) {
     state.proceed = true;
@@ -101,10 +128,14 @@ void LocateSettings(ProgramState& state) {
 }
 
 void ReadSettings(ProgramState& state) {
-  state.settingsFile.OpenRead(kSettingsFileName, Tested);
+  // Written with CR LF, but an editor on Unix writes LF alone.
+  state.settingsFile.OpenRead(kSettingsFileName, Tested, TextFile::LineEnds::Any);
   if (TakeIoError(state.io) != 0) {
     ShowSettingsNotFound(state.console);
-    StopProgram(1);
+    const IoFailure& failure = state.io.Cause();
+    StopProgram(
+        1, Diagnosis{"cannot open the settings file", FailedFile(failure), FailureReason(failure),
+                     "run linecutter in the directory that holds its LCUT.CFG"});
   }
   state.settings.bbsDirectory = state.settingsFile.ReadLine(Unguarded);
   state.settings.bulletinName = state.settingsFile.ReadLine(Unguarded);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "shared/program_state.h"
 
 namespace lc {
@@ -19,11 +21,17 @@ namespace lc {
 void LocateSettings(ProgramState& state);
 
 // Opens LCUT.CFG in the current directory for reading and reads its first
-// two lines into bbsDirectory and bulletinName, unguarded: a read failure
+// two lines into bbsDirectory and bulletinName (a line ending at CR LF, at a
+// lone CR or at a lone LF), unguarded: a read failure
 // stays pending for the next test. The file stays open in
 // state.settingsFile until the program ends. When the open fails (or an
 // error was pending), writes the not-found message with three beeps at the
 // cursor on the current background and stops with exit code 1.
 void ReadSettings(ProgramState& state);
+
+// The directory where LCUT.CFG is read and written (the current one), as
+// the file services find it, with its last separator; for the lines that
+// tell the SysOp where to put the file.
+std::string SettingsDirectory(ProgramState& state);
 
 }  // namespace lc

@@ -307,7 +307,8 @@ std::string Console::ReadLine(const IoCheck& check) {
       case Key::Kind::Ignored:
         break;
       case Key::Kind::Closed:
-        io_.Fail(dos_error::kFileNotOpen);
+        io_.Fail(dos_error::kFileNotOpen,
+                 IoFailure{"read", "the keyboard", {}, 0, "no terminal to type on"});
         io_.Conclude(check);
         return {};
     }
@@ -444,7 +445,7 @@ void Console::CheckBreak() {
   Put(kCarriageReturn);
   Put(kLineFeed);
   Present();
-  throw ProcessExit{kBreakExitCode, {}};
+  throw ProcessExit{kBreakExitCode, {}, Diagnosis{"interrupted at the keyboard", {}, {}, {}}};
 }
 
 }  // namespace lc

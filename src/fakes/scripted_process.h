@@ -7,12 +7,15 @@
 namespace lc {
 
 // A process for tests: keeps what went to standard output and standard
-// error, counts the handler changes and reports `imageCrc` as its loaded
-// image's CRC (none, an image that cannot be walked, until a test sets one),
-// noting what it was asked to leave out.
+// error (or fails writes to standard output with `standardOutputFailure`), counts the handler
+// changes and reports `imageCrc` as its loaded image's CRC (none, an image that cannot be walked,
+// until a test sets one), noting what it was asked to leave out.
 class ScriptedProcess final : public Process {
  public:
-  void WriteStandardOutputLine(std::string_view line) override { standardOutput += line; }
+  int WriteStandardOutputLine(std::string_view line) override {
+    if (standardOutputFailure == 0) standardOutput += line;
+    return standardOutputFailure;
+  }
   void WriteStandardErrorLine(std::string_view line) override { standardError += line; }
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override {
@@ -24,6 +27,7 @@ class ScriptedProcess final : public Process {
   void RestoreHandlers() override { ++restores; }
 
   std::string standardOutput;
+  int standardOutputFailure = 0;  // the system's code that writing to standard output fails with
   std::string standardError;
   int installs = 0;
   int restores = 0;

@@ -5,7 +5,7 @@
 namespace lc {
 
 void IoState::Conclude(const IoCheck& check) {
-  if (check.kind == IoKind::Guarded && Pending()) RunErrorStop(Take(), check.place);
+  if (check.kind == IoKind::Guarded && Pending()) RunErrorStop(Take(), check.place, cause_);
 }
 
 void GuardAt(IoState& io, FaultPlace place) {

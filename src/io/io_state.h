@@ -1,6 +1,9 @@
 #pragma once
 
+#include <utility>
+
 #include "io/io_check.h"
+#include "io/io_failure.h"
 
 namespace lc {
 
@@ -14,7 +17,19 @@ class IoState {
   int pendingIoError = 0;
 
   bool Pending() const { return pendingIoError != 0; }
-  void Fail(int errorNumber) { pendingIoError = errorNumber; }
+  // Records a failure with what it was (without `failure`, one of no file).
+  // The first failure while none is pending is its cause: the failures that
+  // follow it (a read of the file that did not open) say nothing new.
+  void Fail(int errorNumber, IoFailure failure = {}) {
+    if (!Pending()) {
+      cause_ = std::move(failure);
+      cause_.errorNumber = errorNumber;
+    }
+    pendingIoError = errorNumber;
+  }
+  // The failure that made the error pending; kept when the error is taken,
+  // so that a tested operation's caller can name it.
+  const IoFailure& Cause() const { return cause_; }
 
   // Returns the pending error and clears it.
   int Take() {
@@ -24,9 +39,12 @@ class IoState {
   }
 
   // Ends an operation of the given kind: for a guarded one with an error
-  // pending, throws ProcessExit carrying the run-time error report (the error
-  // is taken). Other kinds return at once.
+  // pending, throws ProcessExit carrying the run-time error report and the
+  // diagnosis of its cause (the error is taken). Other kinds return at once.
   void Conclude(const IoCheck& check);
+
+ private:
+  IoFailure cause_;
 };
 
 // The guard after console writes, which cannot fail themselves but, being

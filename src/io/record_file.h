@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,9 +35,12 @@ class RecordFile {
   void Close();
 
  private:
+  IoFailure FailureOn(std::string_view operation, int systemCode) const;
+
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
+  std::string path_;  // as last opened, cut to 79 characters
 };
 
 }  // namespace lc

@@ -23,6 +23,7 @@ class SyncingHandle final : public FileHandle {
   }
   int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
   int Sync() override { return inner_->Sync(); }
+  int LastSystemError() const override { return inner_->LastSystemError(); }
   int Close() override {
     const int syncError = inner_->Sync();
     const int closeError = inner_->Close();
@@ -53,7 +54,8 @@ int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandl
   file.reset();
   Discard(path);
   const PathKind kind = Inner().KindOf(path);
-  if (kind == PathKind::Other) return dos_error::kAccessDenied;
+  refusedItself_ = kind == PathKind::Other;
+  if (refusedItself_) return dos_error::kAccessDenied;
   std::string temporaryPath;
   const int error = Inner().CreateBeside(path, temporaryPath, file);
   if (error == dos_error::kAccessDenied && kind == PathKind::RegularFile) {
@@ -75,7 +77,13 @@ int ReplacingFileSystem::Commit(std::string_view target) {
 }
 
 void ReplacingFileSystem::Commit(std::string_view target, IoState& io, const IoCheck& check) {
-  if (const int error = Commit(target); error != 0) io.Fail(error);
+  if (const int error = Commit(target); error != 0) {
+    io.Fail(error, IoFailure{"replace",
+                             std::string(target),
+                             Inner().CanonicalPath(target),
+                             Inner().LastSystemError(),
+                             {}});
+  }
   io.Conclude(check);
 }
 

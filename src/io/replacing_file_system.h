@@ -42,6 +42,8 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   void Commit(std::string_view target, IoState& io, const IoCheck& check);
 
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  // 0 after Create's own refusal of a target that is not a regular file.
+  int LastSystemError() const override { return refusedItself_ ? 0 : Inner().LastSystemError(); }
 
  private:
   struct Replacement {
@@ -51,6 +53,7 @@ class ReplacingFileSystem final : public ForwardingFileSystem {
   void Discard(std::string_view target);
 
   std::vector<Replacement> pending_;
+  bool refusedItself_ = false;  // the last Create refused without asking the system
 };
 
 }  // namespace lc

@@ -6,16 +6,29 @@
 
 namespace lc {
 
-std::string RunErrorLine(int errorNumber, FaultPlace place) {
+std::string RunErrorName(int errorNumber, FaultPlace place) {
   const FaultAddress address = AddressOf(place);
-  char line[64];
-  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", errorNumber % 1000,
+  char name[48];
+  std::snprintf(name, sizeof name, "Runtime error %03d at %04X:%04X", errorNumber % 1000,
                 address.segment, address.offset);
-  return line;
+  return name;
 }
 
-void RunErrorStop(int errorNumber, FaultPlace place) {
-  throw ProcessExit{errorNumber, RunErrorLine(errorNumber, place)};
+std::string RunErrorLine(int errorNumber, FaultPlace place) {
+  return RunErrorName(errorNumber, place) + ".\r\n";
+}
+
+Diagnosis RunErrorDiagnosis(int errorNumber, FaultPlace place, const IoFailure& failure) {
+  std::string what = RunErrorName(errorNumber, place);
+  if (!failure.operation.empty()) what = std::string(failure.operation) + " failed (" + what + ")";
+  IoFailure told = failure;
+  if (told.errorNumber == 0) told.errorNumber = errorNumber;  // a failure of no file
+  return Diagnosis{std::move(what), FailedFile(told), FailureReason(told), {}};
+}
+
+void RunErrorStop(int errorNumber, FaultPlace place, const IoFailure& failure) {
+  throw ProcessExit{errorNumber, RunErrorLine(errorNumber, place),
+                    RunErrorDiagnosis(errorNumber, place, failure)};
 }
 
 }  // namespace lc

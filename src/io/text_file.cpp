@@ -26,8 +26,9 @@ bool TextFile::IsOpen() const {
   return mode_ != Mode::Closed;
 }
 
-void TextFile::OpenRead(std::string_view path, const IoCheck& check) {
+void TextFile::OpenRead(std::string_view path, const IoCheck& check, LineEnds lineEnds) {
   Open(path, Mode::Input);
+  lineEnds_ = lineEnds;
   io_.Conclude(check);
 }
 
@@ -37,15 +38,14 @@ void TextFile::Create(std::string_view path, const IoCheck& check) {
 }
 
 void TextFile::Open(std::string_view path, Mode mode) {
-  if (mode_ != Mode::Closed) {
-    if (const int error = CloseHandle(); error != 0) io_.Fail(error);
-  }
+  if (mode_ != Mode::Closed) CloseRecordingFailure();
   const std::string_view name = CutFileName(path);
+  path_.assign(name);
   const int error =
       mode == Mode::Input ? files_.OpenRead(name, handle_) : files_.Create(name, handle_);
   if (error != 0) {
     handle_.reset();
-    io_.Fail(error);
+    io_.Fail(error, FailureOn(mode == Mode::Input ? "open" : "create", files_.LastSystemError()));
     return;
   }
   // The CR search reads whole blocks, so the buffer has one block to spare.
@@ -60,16 +60,17 @@ void TextFile::Open(std::string_view path, Mode mode) {
 
 void TextFile::Close(const IoCheck& check) {
   if (mode_ == Mode::Closed) {
-    io_.Fail(dos_error::kFileNotOpen);
-  } else if (const int error = CloseHandle(); error != 0) {
-    io_.Fail(error);
+    io_.Fail(dos_error::kFileNotOpen, FailureOn("close", 0));
+  } else {
+    CloseRecordingFailure();
   }
   io_.Conclude(check);
 }
 
-int TextFile::CloseHandle() {
+void TextFile::CloseRecordingFailure() {
   const int flushError = mode_ == Mode::Output ? Flush() : dos_error::kNone;
   const int closeError = handle_->Close();
+  const int systemCode = handle_->LastSystemError();
   handle_.reset();
   mode_ = Mode::Closed;
   position_ = 0;
@@ -77,7 +78,19 @@ int TextFile::CloseHandle() {
   endOfFile_ = false;
   endMarkRead_ = false;
   crBitsValid_ = false;
-  return flushError != 0 ? flushError : closeError;
+  if (flushError != 0) {
+    io_.Fail(flushError, FailureOn("write", systemCode));
+  } else if (closeError != 0) {
+    io_.Fail(closeError, FailureOn("close", systemCode));
+  }
+}
+
+IoFailure TextFile::FailureOn(std::string_view operation, int systemCode) const {
+  return IoFailure{operation, path_, files_.CanonicalPath(path_), systemCode, {}};
+}
+
+IoFailure TextFile::Failure(std::string_view operation) const {
+  return FailureOn(operation, handle_ != nullptr ? handle_->LastSystemError() : 0);
 }
 
 int TextFile::ModeError(Mode wanted) const {
@@ -130,7 +143,7 @@ std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
       ReadInto(line_);
       if (io_.Pending()) line_.clear();
     } else {
-      io_.Fail(ModeError(Mode::Input));
+      io_.Fail(ModeError(Mode::Input), FailureOn("read", 0));
     }
   }
   io_.Conclude(check);
@@ -146,7 +159,9 @@ bool TextFile::Fill() {
 
 std::size_t TextFile::ReadFromFile(std::uint8_t* into, std::size_t capacity) {
   std::size_t got = 0;
-  if (const int error = ReadAndMark(into, capacity, got); error != 0) io_.Fail(error);
+  if (const int error = ReadAndMark(into, capacity, got); error != 0) {
+    io_.Fail(error, Failure("read"));
+  }
   return got;
 }
 
@@ -181,8 +196,7 @@ void TextFile::ReadInto(std::string& line) {
   while (position_ < length_ || (!endOfFile_ && Fill())) {
     const std::uint8_t* start = buffer_.data() + position_;
     const std::size_t available = length_ - position_;
-    const auto* lineEnd =
-        static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, available));
+    const auto* lineEnd = FindLineEnd(start, available);
     const std::size_t taken =
         lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - start) : available;
     line.append(reinterpret_cast<const char*>(start),
@@ -190,10 +204,20 @@ void TextFile::ReadInto(std::string& line) {
     position_ += taken;
     if (lineEnd != nullptr) {
       ++position_;
-      SkipLineFeed();
+      if (*lineEnd == kCarriageReturn) SkipLineFeed();
       return;
     }
   }
+}
+
+const std::uint8_t* TextFile::FindLineEnd(const std::uint8_t* start, std::size_t available) const {
+  const auto* carriageReturn =
+      static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, available));
+  if (lineEnds_ == LineEnds::CarriageReturn) return carriageReturn;
+  const std::size_t before =
+      carriageReturn != nullptr ? static_cast<std::size_t>(carriageReturn - start) : available;
+  const auto* lineFeed = static_cast<const std::uint8_t*>(std::memchr(start, kLineFeed, before));
+  return lineFeed != nullptr ? lineFeed : carriageReturn;
 }
 
 void TextFile::SkipLineFeed() {
@@ -207,7 +231,7 @@ bool TextFile::AtEndSlowly(const IoCheck& check) {
     if (mode_ == Mode::Input) {
       atEnd = AtEndOfInput();
     } else {
-      io_.Fail(ModeError(Mode::Input));
+      io_.Fail(ModeError(Mode::Input), FailureOn("read", 0));
     }
   }
   io_.Conclude(check);
@@ -224,7 +248,7 @@ void TextFile::Write(std::string_view text, const IoCheck& check) {
     if (mode_ == Mode::Output) {
       Append(text);
     } else {
-      io_.Fail(ModeError(Mode::Output));
+      io_.Fail(ModeError(Mode::Output), FailureOn("write", 0));
     }
   }
   io_.Conclude(check);
@@ -236,7 +260,7 @@ void TextFile::WriteLine(std::string_view text, const IoCheck& check) {
       Append(text);
       if (!io_.Pending()) Append("\r\n");
     } else {
-      io_.Fail(ModeError(Mode::Output));
+      io_.Fail(ModeError(Mode::Output), FailureOn("write", 0));
     }
   }
   io_.Conclude(check);
@@ -246,7 +270,7 @@ void TextFile::Append(std::string_view data) {
   while (!data.empty()) {
     if (length_ == kBufferSize) {
       if (const int error = Flush(); error != 0) {
-        io_.Fail(error);
+        io_.Fail(error, Failure("write"));
         return;
       }
     }

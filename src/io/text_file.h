@@ -20,7 +20,8 @@ namespace lc {
 //
 // Reading: a line ends at CR, and an LF right after the CR belongs to the
 // line end (also when the two lie in different buffers); a lone LF is a
-// character of the line. The byte 0x1A ends the file. Of a longer line the
+// character of the line, unless the file is opened with LineEnds::Any, in
+// which a lone LF ends a line as well. The byte 0x1A ends the file. Of a longer line the
 // first 255 characters are returned and the rest of the line is skipped. A
 // read at the end gives an empty string, and so does a read that fails.
 // Writing: WriteLine ends the line with CR LF. Output is buffered and
@@ -47,7 +48,14 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  void OpenRead(std::string_view path, const IoCheck& check);
+  // Which bytes end a line that is read.
+  enum class LineEnds {
+    CarriageReturn,  // CR, with an LF right after it belonging to it (a lone LF is a character)
+    Any,             // CR LF, a lone CR or a lone LF, as editors on any system write them
+  };
+
+  void OpenRead(std::string_view path, const IoCheck& check,
+                LineEnds lineEnds = LineEnds::CarriageReturn);
   // Creates or empties the file and opens it for writing.
   void Create(std::string_view path, const IoCheck& check);
   std::string ReadLine(const IoCheck& check);
@@ -80,6 +88,10 @@ class TextFile {
   // Stores what is buffered and closes.
   void Close(const IoCheck& check);
   bool IsOpen() const;
+  // What a failure of `operation` on this file was: its path as opened, where
+  // the file services found it, and the system's code of the open file's last
+  // failure; for a reader that records a failure of ReadBytes itself.
+  IoFailure Failure(std::string_view operation) const;
 
  private:
   enum class Mode { Closed, Input, Output };
@@ -88,7 +100,7 @@ class TextFile {
   // common case, with no failure possible), consumed; else a null view and
   // nothing consumed.
   std::string_view ReadFromBuffer() {
-    if (mode_ != Mode::Input || io_.Pending()) return {};
+    if (mode_ != Mode::Input || io_.Pending() || lineEnds_ != LineEnds::CarriageReturn) return {};
     if (!crBitsValid_) FindCarriageReturns();
     while (crBits_ == 0) {
       crBlock_ += kBlockSize;
@@ -112,7 +124,9 @@ class TextFile {
   std::string_view ReadLineSlowly(const IoCheck& check);
   bool AtEndSlowly(const IoCheck& check);
   void Open(std::string_view path, Mode mode);
-  int CloseHandle();
+  // Stores what is buffered, closes and records a failure of either.
+  void CloseRecordingFailure();
+  IoFailure FailureOn(std::string_view operation, int systemCode) const;
   // Refills the empty input buffer: false at the end of the file or on a
   // failure, which is recorded.
   bool Fill();
@@ -122,6 +136,8 @@ class TextFile {
   // The same, giving the failure's number instead of recording it.
   int ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t& got);
   void ReadInto(std::string& line);
+  // The first byte in [start, start + available) that ends a line, or null.
+  const std::uint8_t* FindLineEnd(const std::uint8_t* start, std::size_t available) const;
   void SkipLineFeed();
   bool AtEndOfInput();
   void Append(std::string_view data);
@@ -131,7 +147,9 @@ class TextFile {
   FileSystem& files_;
   IoState& io_;
   std::unique_ptr<FileHandle> handle_;
+  std::string path_;  // as last opened, cut to 79 characters
   Mode mode_ = Mode::Closed;
+  LineEnds lineEnds_ = LineEnds::CarriageReturn;
   std::vector<std::uint8_t> buffer_;
   // A line read across buffer fills is gathered here.
   std::string line_;

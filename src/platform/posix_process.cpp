@@ -26,8 +26,9 @@ void SetDefaultAction(int signal) {
   ::sigaction(signal, &action, nullptr);
 }
 
+// For the handlers that end the run.
 void RestoreTerminal() {
-  if (SignalState* signals = installedSignals) signals->RestoreTerminal();
+  if (SignalState* signals = installedSignals) signals->RestoreTerminalAtEnd();
 }
 
 // For the handlers that end the run without unwinding it.
@@ -146,8 +147,8 @@ PosixProcess::~PosixProcess() {
   RestoreHandlers();
 }
 
-void PosixProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteAllToDescriptor(STDOUT_FILENO, line.data(), line.size());
+int PosixProcess::WriteStandardOutputLine(std::string_view line) {
+  return WriteAllToDescriptor(STDOUT_FILENO, line.data(), line.size());
 }
 
 void PosixProcess::WriteStandardErrorLine(std::string_view line) {

@@ -11,8 +11,8 @@ namespace lc {
 // The process's own services on POSIX.
 //  - WriteStandardOutputLine and WriteStandardErrorLine write with write(2),
 //    retried when interrupted or cut short; a failure (a closed pipe) is
-//    dropped. SIGPIPE is ignored from the program's start
-//    (PrepareStandardStreams).
+//    dropped, standard output's given back as its errno. SIGPIPE is ignored from the program's
+//    start (PrepareStandardStreams).
 //  - LoadedImageCrc walks the program's segments in memory (posix_loaded_image.h).
 //  - InstallHandlers takes over, with sigaction:
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
@@ -37,7 +37,7 @@ class PosixProcess final : public Process {
   PosixProcess(const PosixProcess&) = delete;
   PosixProcess& operator=(const PosixProcess&) = delete;
 
-  void WriteStandardOutputLine(std::string_view line) override;
+  int WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override;

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "terminal/ansi_sequences.h"
+#include "terminal/end_position.h"
 
 namespace lc {
 
@@ -99,6 +100,9 @@ void PosixTerminal::Present(const ScreenCells& cells, std::span<const ScreenRect
   CatchUpWithSignals();
   renderer_.Render(cells, scrolls, dirtyRows, wholeScreenCleared, cursor, output_);
   presented_ = true;
+  const EndPosition end = EndPositionFor(cells, renderer_.Size());
+  signals_.endRow.store(end.row);
+  signals_.endOnNewLine.store(end.newLine);
   WriteAll(output_);
 }
 
@@ -161,7 +165,7 @@ void PosixTerminal::DiscardTypeahead() {
 }
 
 void PosixTerminal::Restore() {
-  if (descriptor_ >= 0) signals_.RestoreTerminal();
+  if (descriptor_ >= 0) signals_.RestoreTerminalAtEnd();
 }
 
 void PosixTerminal::Bell() {

@@ -19,7 +19,8 @@ namespace lc {
 //    editing, no output processing, but the interrupt and suspend keys still
 //    raise their signals) and turns auto-wrap off; Restore puts the modes
 //    found at opening back, resets SGR, shows the cursor and turns auto-wrap
-//    on. The screen's content stays. The destructor restores too.
+//    on, the cursor first left below the picture (EndPosition of the last
+//    frame). The screen's content stays. The destructor restores too.
 //  - Present sends only what changed (TerminalRenderer) in one write.
 //  - ReadKey waits for a key on the terminal and on the signal state's wake
 //    pipe: a break returns Ignored at once (then TakeBreak is true); a resize
@@ -48,6 +49,7 @@ class PosixTerminal final : public Terminal {
   bool TakeBreak() override;
   void DiscardTypeahead() override;
   void Restore() override;
+  TerminalSize Size() const override { return renderer_.Size(); }
 
   // Sounds the terminal's bell (BEL).
   void Bell();

@@ -12,7 +12,9 @@ class Process {
  public:
   virtual ~Process() = default;
   // Writes `line` as it stands (it carries its own CR LF) to standard output.
-  virtual void WriteStandardOutputLine(std::string_view line) = 0;
+  // Returns 0, or the system's code of the failure (system_error.h) when not
+  // all of it could be written (a full disk, say).
+  virtual int WriteStandardOutputLine(std::string_view line) = 0;
   // Writes `line` as it stands (it carries its own line end) to standard
   // error: the notes that tell a SysOp why a run went as it did.
   virtual void WriteStandardErrorLine(std::string_view line) = 0;

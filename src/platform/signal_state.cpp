@@ -8,6 +8,7 @@
 
 #include "platform/write_all.h"
 #include "terminal/ansi_sequences.h"
+#include "terminal/end_position.h"
 
 #ifdef __linux__
 #include <linux/kd.h>
@@ -69,6 +70,18 @@ void SignalState::RestoreTerminal() {
   errno = savedErrno;
 }
 
+void SignalState::RestoreTerminalAtEnd() {
+  const int row = endRow.load();
+  if (modesApplied.load() && row > 0) {
+    const int savedErrno = errno;
+    char bytes[kEndSequenceLimit];
+    const std::size_t length = EndSequence(EndPosition{row, endOnNewLine.load()}, bytes);
+    WriteAllToDescriptor(terminalDescriptor, bytes, length);
+    errno = savedErrno;
+  }
+  RestoreTerminal();
+}
+
 void SignalState::ReapplyModes() {
   if (terminalDescriptor < 0) return;
   const int savedErrno = errno;
@@ -79,7 +92,7 @@ void SignalState::ReapplyModes() {
 
 void SignalState::ExitForSignal(int signal) {
   temporaryFiles.RemoveAll();
-  RestoreTerminal();
+  RestoreTerminalAtEnd();
   ::_exit(kTerminateExitBase + signal);
 }
 

@@ -33,7 +33,10 @@ inline constexpr int kTerminateExitBase = 128;
 //  - RestoreTerminal puts the terminal's saved modes back, resets SGR, shows
 //    the cursor, turns auto-wrap on and silences a console tone. It does
 //    nothing when the modes are not applied, so it may run any number of
-//    times, from a handler or from the program.
+//    times, from a handler or from the program. RestoreTerminalAtEnd, for
+//    every way the run ends (not for a stop with Ctrl-Z), first puts the
+//    cursor where `endRow` and `endOnNewLine` say (EndPosition of the last
+//    frame drawn), below the picture.
 //  - `temporaryFiles` holds the files being written in place of others; the
 //    handlers that end the run at once remove them.
 class SignalState {
@@ -55,6 +58,11 @@ class SignalState {
   // The program's own modes, set together with terminalDescriptor.
   termios appliedModes{};
   std::atomic<bool> modesApplied{false};
+  // Where the cursor goes at the end of the run, set at every frame drawn:
+  // the first column of row `endRow`, and a line end after it when
+  // `endOnNewLine`; 0 while nothing was drawn.
+  std::atomic<int> endRow{0};
+  std::atomic<bool> endOnNewLine{false};
   // The console whose speaker sounds a tone (-1 when silent).
   std::atomic<int> toneDescriptor{-1};
   // The line written to standard output on a division by zero.
@@ -66,10 +74,11 @@ class SignalState {
   int WakeDescriptor() const { return wakeRead_; }
   void DrainWake();
   void RestoreTerminal();
+  void RestoreTerminalAtEnd();
   // Puts the program's own modes (appliedModes) on the terminal again, as
   // after a stop; async-signal-safe. Nothing without a terminal.
   void ReapplyModes();
-  // Removes the temporary files, restores the terminal and ends the process
+  // Removes the temporary files, restores the terminal (at its end) and ends the process
   // at once with 128 + `signal`, the exit of a run ended by a terminating
   // signal. Async-signal-safe.
   [[noreturn]] void ExitForSignal(int signal);

@@ -5,6 +5,7 @@
 
 #include "terminal/key.h"
 #include "terminal/screen_cells.h"
+#include "terminal/terminal_renderer.h"
 
 namespace lc {
 
@@ -33,11 +34,17 @@ class Terminal {
   // True once for each Ctrl-Break (the terminal's interrupt key) since the last call.
   virtual bool TakeBreak() = 0;
 
+  // The terminal's size as the view last drew on it; 80 x 25 when nothing
+  // is attached (or the size is not known).
+  virtual TerminalSize Size() const { return TerminalSize{kScreenRows, kScreenColumns}; }
+
   // Drops every key typed and not yet read.
   virtual void DiscardTypeahead() = 0;
 
   // Puts the terminal's modes back as they were found, resets SGR and shows
-  // the cursor. The screen's content stays. Safe to call more than once.
+  // the cursor, which it leaves below the picture so that nothing printed
+  // afterwards lands inside it (EndPosition). For the end of the run. The
+  // screen's content stays. Safe to call more than once.
   virtual void Restore() = 0;
 };
 

@@ -19,10 +19,13 @@ std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> previousFilter{nullptr};
 
 constexpr UINT kDivideExitCode = 200;
 
-void WriteStandard(DWORD stream, const char* bytes, std::size_t length) {
+// 0, or the Win32 code of the failure; a stream that is not there takes nothing.
+int WriteStandard(DWORD stream, const char* bytes, std::size_t length) {
   const HANDLE output = ::GetStdHandle(stream);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-  WriteAllToHandle(output, bytes, length);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return 0;
+  if (WriteAllToHandle(output, bytes, length)) return 0;
+  const DWORD error = ::GetLastError();
+  return error != 0 ? static_cast<int>(error) : ERROR_WRITE_FAULT;
 }
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -62,8 +65,8 @@ WinProcess::~WinProcess() {
   RestoreHandlers();
 }
 
-void WinProcess::WriteStandardOutputLine(std::string_view line) {
-  WriteStandard(STD_OUTPUT_HANDLE, line.data(), line.size());
+int WinProcess::WriteStandardOutputLine(std::string_view line) {
+  return WriteStandard(STD_OUTPUT_HANDLE, line.data(), line.size());
 }
 
 void WinProcess::WriteStandardErrorLine(std::string_view line) {

@@ -13,7 +13,8 @@ namespace lc {
 // The process's own services on Windows.
 //  - WriteStandardOutputLine and WriteStandardErrorLine write the bytes
 //    with WriteFile, untranslated (binary: the line's CR LF stays one CR
-//    LF); a failure, or a stream that is not there, is dropped.
+//    LF); a failure, or a stream that is not there, is dropped (standard
+//    output's failure given back as its Win32 code).
 //  - LoadedImageCrc: the CRC of the program's image as mapped
 //    (win_loaded_image.h).
 //  - InstallHandlers takes over, for as long as they are installed:
@@ -34,7 +35,7 @@ class WinProcess final : public Process {
   WinProcess(const WinProcess&) = delete;
   WinProcess& operator=(const WinProcess&) = delete;
 
-  void WriteStandardOutputLine(std::string_view line) override;
+  int WriteStandardOutputLine(std::string_view line) override;
   void WriteStandardErrorLine(std::string_view line) override;
   std::optional<std::uint32_t> LoadedImageCrc(const volatile void* exclude,
                                               std::size_t excludeSize) override;

@@ -6,6 +6,7 @@
 
 #include "platform/win_write_all.h"
 #include "terminal/ansi_sequences.h"
+#include "terminal/end_position.h"
 
 namespace lc {
 
@@ -98,6 +99,7 @@ void WinTerminal::Present(const ScreenCells& cells, std::span<const ScreenRect> 
   output_.clear();
   renderer_.Render(cells, scrolls, dirtyRows, wholeScreenCleared, cursor, output_);
   presented_ = true;
+  end_ = EndPositionFor(cells, renderer_.Size());
   WriteAll(output_);
 }
 
@@ -179,6 +181,10 @@ void WinTerminal::DiscardTypeahead() {
 }
 
 void WinTerminal::Restore() {
+  if (console_.modesApplied.load() && end_.row > 0 && !gone_) {
+    char bytes[kEndSequenceLimit];
+    WriteAll(std::string_view(bytes, EndSequence(end_, bytes)));
+  }
   console_.RestoreConsole();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/terminal.h"
 #include "platform/win_console_state.h"
+#include "terminal/end_position.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_renderer.h"
 
@@ -21,9 +22,10 @@ namespace lc {
 //    code page UTF-8; Ctrl-C and Ctrl-Break still reach the control handler
 //    (the break). A console that refuses virtual-terminal processing is
 //    treated as gone: nothing more is drawn and ReadKey gives Closed.
-//    Restore puts the modes and code pages found at opening back, resets
+//    Restore leaves the cursor below the picture (EndPosition of the last
+//    frame), puts the modes and code pages found at opening back, resets
 //    SGR, shows the cursor and turns auto-wrap on; the destructor restores
-//    too.
+//    too. The console's close and the crash filter end the run without it.
 //  - Present sends only what changed (TerminalRenderer) in one write.
 //  - ReadKey waits for console input and for the break: a break returns
 //    Ignored at once (then TakeBreak is true); a resize of the console's
@@ -42,6 +44,7 @@ class WinTerminal final : public Terminal {
   bool TakeBreak() override;
   void DiscardTypeahead() override;
   void Restore() override;
+  TerminalSize Size() const override { return renderer_.Size(); }
 
   // Sounds the console's bell (BEL).
   void Bell();
@@ -58,6 +61,7 @@ class WinTerminal final : public Terminal {
   bool presented_ = false;
   bool resized_ = false;
   TerminalRenderer renderer_;
+  EndPosition end_{0, false};  // where Restore leaves the cursor; row 0 while nothing was drawn
   KeyDecoder decoder_;
   std::chrono::steady_clock::time_point escapeDeadline_{};
   std::wstring units_;  // typed UTF-16 not yet decoded (a surrogate pair's first half)

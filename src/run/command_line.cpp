@@ -13,13 +13,16 @@
 #include <string_view>
 
 #include "io/drive_map.h"
+#include "platform/system_error.h"
 #include "run/run_sequence.h"
 
 namespace lc {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "linecutter 1.00\n";
+constexpr std::string_view kVersionLines =
+    "linecutter 1.00\n"
+    "Copyright (c) the Linecutter project. MIT License: see the LICENSE file.\n";
 constexpr std::string_view kUsage =
     "Usage: linecutter [--drive X:=DIR]...\n"
     "Counts the callers who dropped the line on a Renegade BBS and writes the\n"
@@ -42,7 +45,8 @@ constexpr std::string_view kUsage =
     "  1               the run stopped with its own message on the screen\n"
     "  64              the command line was wrong\n"
     "  255             the run was interrupted (Ctrl-C)\n"
-    "  any other       a run-time error of that number, reported on standard output\n";
+    "  any other       a run-time error of that number, reported on standard output\n"
+    "A run that does not complete says why in one line on standard error.\n";
 constexpr std::string_view kHint = " (see linecutter --help)\n";
 
 enum OptionCode : int { kDriveOption = 1, kHelpOption, kVersionOption };
@@ -153,12 +157,13 @@ int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& stat
     process.WriteStandardErrorLine("linecutter: " + request.problem + std::string(kHint));
     return UsageExitCode();
   }
-  if (request.help) {
-    process.WriteStandardOutputLine(kUsage);
-    return 0;
-  }
-  if (request.version) {
-    process.WriteStandardOutputLine(kVersionLine);
+  if (request.help || request.version) {
+    // As coreutils do: output that could not be written is a failure.
+    if (const int error = process.WriteStandardOutputLine(request.help ? kUsage : kVersionLines);
+        error != 0) {
+      process.WriteStandardErrorLine("linecutter: write error: " + SystemErrorText(error) + "\n");
+      return 1;
+    }
     return 0;
   }
   return RunProgram(state);

@@ -13,8 +13,12 @@ namespace lc {
 //    unmapped drive letter went to the file services: the last such path's
 //    directory, its drive and the option that maps it;
 //  - a complete run over a RENEGADE.DAT of 11422 bytes or more (the releases
-//    that log no hang-ups) that counted none: why the bulletin lists nobody.
-// A complete run that counted hang-ups gets none, so a nightly job mails
+//    that log no hang-ups) that counted none: why the bulletin lists nobody;
+//  - a complete run whose full tally dropped hang-ups: how many, under how
+//    many further names, and the first few of them;
+//  - a complete run that counted names cut at 20 characters: those names;
+//  - a terminal smaller than the screen's 80 x 25: its size.
+// A complete run with none of these gets none, so a nightly job mails
 // nothing.
 std::vector<std::string> RunNotes(const ProgramState& state, int exitCode);
 

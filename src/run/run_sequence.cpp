@@ -48,7 +48,7 @@ void EndRun(ProgramState& state) {
 }  // namespace
 
 int RunProgram(ProgramState& state) {
-  ProcessExit exit{0, {}};
+  ProcessExit exit{0, {}, {}};
   try {
     RunPhases(state);
   } catch (const ProcessExit& stop) {
@@ -62,6 +62,7 @@ int RunProgram(ProgramState& state) {
   if (!exit.standardOutputLine.empty()) {
     state.platform.process.WriteStandardOutputLine(exit.standardOutputLine);
   }
+  if (exit.code != 0) state.platform.process.WriteStandardErrorLine(exit.diagnosis.Line());
   for (const std::string& note : RunNotes(state, exit.code)) {
     state.platform.process.WriteStandardErrorLine(note);
   }

@@ -8,8 +8,9 @@ namespace lc {
 // 0 after a complete run, 1 after a stop with the program's own message, 255
 // after Ctrl-Break, otherwise the error number of a run-time error stop.
 // Whatever way the run ends, the terminal is restored, the handlers are put
-// back, the report line (if any) is written to standard output and then the
-// notes of RunNotes to standard error.
+// back, the report line (if any) is written to standard output; a run that
+// did not complete says why in one line on standard error ("linecutter:
+// WHAT: WHERE: WHY; REMEDY"), and the notes of RunNotes follow there.
 int RunProgram(ProgramState& state);
 
 // The scan phase: title screen, log scan, tally file, bulletin, closing lines.

@@ -59,32 +59,34 @@ void ResetTally(ProgramState& state) {
   tally.nameCount = 0;
   for (TallyEntry& entry : tally.slots) entry.name = std::string(kEmptySlotName);
   tally.lookup.fill(0);
+  state.droppedNames = DroppedNames{};
 }
 
-void RecordHangup(HangupTally& tally, std::string_view name) {
+bool RecordHangup(HangupTally& tally, std::string_view name) {
   name = name.substr(0, std::min(name.size(), kNameLimit));
   // The slots in use hold different names other than " ", so the last equal
   // slot is the one in use that equals `name`, or for " " the last slot,
   // empty while a slot is free.
   if (name == kEmptySlotName) {
     if (tally.nameCount < HangupTally::kSlots) CountOneMore(tally.slots.back());
-    return;
+    return true;
   }
   std::size_t place = LookupStart(name);
   for (; tally.lookup[place] != 0; place = NextPlace(place)) {
     TallyEntry& entry = tally.slots[tally.lookup[place] - 1u];
     if (SameName(entry.name, name)) {
       CountOneMore(entry);
-      return;
+      return true;
     }
   }
   // A 26th different name is dropped: the 25 counted stay as they are.
-  if (tally.nameCount >= HangupTally::kSlots) return;
+  if (tally.nameCount >= HangupTally::kSlots) return false;
   TallyEntry& entry = tally.slots[static_cast<std::size_t>(tally.nameCount)];
   ++tally.nameCount;
   entry.name.assign(name);
   entry.count = 1;
   tally.lookup[place] = static_cast<std::uint8_t>(tally.nameCount);
+  return true;
 }
 
 }  // namespace lc

@@ -19,7 +19,7 @@ void ResetTally(ProgramState& state);
 // never written); with no equal slot the name takes the next free one with a
 // count of 1, unless all 25 are in use, in which case the hang-up is dropped
 // and the table stays as it is. A count stops at 2147483647, never wrapping.
-// Never fails.
-void RecordHangup(HangupTally& tally, std::string_view name);
+// Never fails. Returns false when the hang-up was dropped.
+bool RecordHangup(HangupTally& tally, std::string_view name);
 
 }  // namespace lc

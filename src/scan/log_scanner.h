@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "scan/scan_shape.h"
 #include "shared/run_files.h"
 
@@ -12,7 +14,8 @@ struct ProgramState;
 // with one ScanState for the whole scan. The progress panel must be the
 // console's current window. For each log it writes the progress lines, puts
 // every line through the line state machine, reports every hang-up that counts in the panel
-// and records it in state.tally, and closes the log before the next.
+// and records it in state.tally (one the full tally drops is noted in
+// state.droppedNames), and closes the log before the next.
 //
 // Failures:
 //  - a log that cannot be opened gets the missing-log message (with the
@@ -32,5 +35,10 @@ struct ProgramState;
 void ScanLogs(ProgramState& state);
 // The same with a shape of the caller's.
 void ScanLogs(ProgramState& state, const ScanShape& shape);
+
+// True for a counted name that a longer one was cut to: 20 characters (the
+// most a user line gives) that end in no blank, where a name that fits
+// keeps the blank before " --" as its last character.
+bool NameWasCut(std::string_view name);
 
 }  // namespace lc

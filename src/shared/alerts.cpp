@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "console/colours.h"
 #include "io/process_exit.h"
@@ -20,7 +21,7 @@ constexpr char kDoubleVertical = '\xBA';
 
 }  // namespace
 
-void AlertBox(Console& console, std::string_view message) {
+void AlertBox(Console& console, std::string_view message, Diagnosis diagnosis) {
   console.SetBackground(kBlack);
   console.SetWindow(1, 1, 80, 25);
   console.ClearWindow();
@@ -52,7 +53,7 @@ void AlertBox(Console& console, std::string_view message) {
   console.WriteText(kDoubleBottomLeft + rule + kDoubleBottomRight);
 
   console.SetWindow(1, 1, 80, 25);
-  StopProgram(1);
+  StopProgram(1, std::move(diagnosis));
 }
 
 void Siren(Console& console) {
@@ -68,8 +69,8 @@ void BellTriple(Console& console) {
   console.WriteText("\a\a\a");
 }
 
-void StopProgram(int exitCode) {
-  throw ProcessExit{exitCode, {}};
+void StopProgram(int exitCode, Diagnosis diagnosis) {
+  throw ProcessExit{exitCode, {}, std::move(diagnosis)};
 }
 
 }  // namespace lc

@@ -9,6 +9,7 @@
 #include "io/text_file.h"
 #include "platform/platform.h"
 #include "shared/bbs_paths.h"
+#include "shared/dropped_names.h"
 #include "shared/hangup_tally.h"
 #include "shared/program_settings.h"
 
@@ -37,6 +38,7 @@ struct ProgramState {
   ProgramSettings settings;
   BbsPaths bbsPaths;
   HangupTally tally;
+  DroppedNames droppedNames;      // hang-ups the full tally could not count
   std::uint64_t bbsFileSize = 0;  // of RENEGADE.DAT, once LoadBbsPaths has read it
   TextFile settingsFile;          // LCUT.CFG stays open from ReadSettings to the end
   TextFile tallyFile;             // LCUT.DAT, from CreateTallyFile to WriteTallyFile

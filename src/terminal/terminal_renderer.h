@@ -59,6 +59,9 @@ class TerminalRenderer {
   // Invalidate: in full).
   void Redraw(std::string& out);
 
+  // The terminal's size as last given.
+  TerminalSize Size() const { return size_; }
+
  private:
   int VisibleRows() const;
   int VisibleColumns() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,8 @@
 #include "bulletin_fixture.h"
 #include "fakes/sound_log.h"
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
+#include "support/as_tried.h"
 
 namespace lc::test {
 namespace {
@@ -157,6 +160,92 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        kOldAns, kOldMsg}),
     [](const ::testing::TestParamInfo<OpeningFailure>& info) { return info.param.name; });
+
+// What the line on standard error says of a failed opening: "@" stands for
+// the file as named and as tried.
+struct OpeningDiagnosis {
+  const char* name;
+  std::function<void(BulletinFixture&)> arrange;
+  std::string file;
+  std::string line;
+};
+
+void PrintTo(const OpeningDiagnosis& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BulletinOpeningDiagnosisTest : public BulletinFixture,
+                                     public ::testing::WithParamInterface<OpeningDiagnosis> {};
+
+TEST_P(BulletinOpeningDiagnosisTest, NamesTheFileAndTheReason) {
+  WriteTally(kTally);
+  GetParam().arrange(*this);
+  const std::optional<ProcessExit> exit = RunWriter();
+  ASSERT_TRUE(exit.has_value());
+  std::string line = GetParam().line;
+  line.replace(line.find('@'), 1, AsTried(state.platform.files, GetParam().file));
+  EXPECT_EQ(exit->diagnosis.Line(), line);
+}
+
+// The system's code of a refused permission.
+#ifdef _WIN32
+constexpr int kRefusedPermission = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kRefusedPermission = EACCES;
+#endif
+
+constexpr std::string_view kNamed =
+    "; line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOpening, BulletinOpeningDiagnosisTest,
+    ::testing::Values(
+        OpeningDiagnosis{
+            "TallyFileMissing",
+            [](BulletinFixture& f) { std::filesystem::remove(f.scratch.PathOf("LCUT.DAT")); },
+            "LCUT.DAT",
+            "linecutter: cannot open the tally file: @: " + SystemErrorText(ENOENT) + "\n"},
+        // As the tally file's unguarded writing leaves it: the stop at its
+        // opening tells the write.
+        OpeningDiagnosis{
+            "TallyWritingFailed",
+            [](BulletinFixture& f) {
+              f.files.Add(
+                  {FaultOperation::Write, "LCUT.DAT", 1, dos_error::kDiskFull, true, ENOSPC});
+              f.state.tallyFile.Create("LCUT.DAT", Unguarded);
+              f.state.tallyFile.WriteLine("Ann", Unguarded);
+              f.state.tallyFile.Close(Unguarded);
+            },
+            "LCUT.DAT",
+            "linecutter: cannot write the tally file: @: " + SystemErrorText(ENOSPC) + "\n"},
+        OpeningDiagnosis{
+            "AnsRefused",
+            [](BulletinFixture& f) {
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kRefusedPermission});
+              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kRefusedPermission});
+              f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
+            },
+            "\\BBS\\TEXT\\HANGUPS.ANS",
+            "linecutter: cannot create the bulletin: @: " + SystemErrorText(kRefusedPermission) +
+                "; let the user who runs linecutter write in that directory\n"},
+        OpeningDiagnosis{
+            "MsgNameTakenByADirectory",
+            [](BulletinFixture& f) { f.scratch.MakeDirectory(BulletinFixture::kMsgFile); },
+            "\\BBS\\TEXT\\HANGUPS.MSG",
+            "linecutter: cannot create the bulletin: @: not a regular file (a directory or "
+            "device is there)" +
+                std::string(kNamed)},
+        OpeningDiagnosis{
+            "MsgOnAWriteProtectedDisk",
+            [](BulletinFixture& f) {
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1,
+                           dos_error::kWriteProtected, false, EROFS});
+            },
+            "\\BBS\\TEXT\\HANGUPS.MSG",
+            "linecutter: cannot create the bulletin: @: " + SystemErrorText(EROFS) + "\n"}),
+    [](const ::testing::TestParamInfo<OpeningDiagnosis>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lc::test

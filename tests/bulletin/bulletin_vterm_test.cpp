@@ -91,8 +91,8 @@ TEST_F(BulletinVtermTest, AnsShowsTheMsgPictureRowForRow) {
   const std::vector<std::string> tallies{
       "",
       "Ann\r\n2\r\n",
-      "Thirty Characters Name Exactly\r\n1\r\nThirty-one Characters Long Name\r\n11\r\n"
-      "\r\n1\r\nThirty-two Characters, Long Name\r\n1\r\nBob\r\n\r\nCid\r\n01\r\nDee\r\n",
+      "Thirty Characters Name Exactly\r\n1\r\nThirty-one Characters Long Nam \r\n11\r\n"
+      "\r\n1\r\nThirty-two Characters Long Name \r\n1\r\nBob\r\n\r\nCid\r\n01\r\nDee\r\n",
   };
   for (const std::string& tally : tallies) {
     SCOPED_TRACE(tally);
@@ -142,10 +142,11 @@ TEST_F(BulletinVtermTest, AnsColoursTheFrameThePanelAndTheText) {
 
   // The title cyan; the entry magenta with its count (bright) white.
   ExpectColours(13, 14, 60, {kCyan, kBlack});
-  ExpectColours(15, 15, 32, {kMagenta, kBlack});
-  ExpectColours(15, 33, 33, {kWhite, kBlack});
-  ExpectColours(15, 34, 41, {kMagenta, kBlack});
-  EXPECT_EQ(screen->At(33, 15).glyph, "2");
+  // "Ann" and its blank, "hung up on BBS ", the count, the suffix.
+  ExpectColours(15, 15, 33, {kMagenta, kBlack});
+  ExpectColours(15, 34, 34, {kWhite, kBlack});
+  ExpectColours(15, 35, 42, {kMagenta, kBlack});
+  EXPECT_EQ(screen->At(34, 15).glyph, "2");
 }
 
 }  // namespace

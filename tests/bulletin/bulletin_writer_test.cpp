@@ -45,11 +45,16 @@ struct EntryRows {
   std::vector<std::string> ans;
 };
 
+// Names of the given lengths end in a blank (as the scanner's cut leaves
+// them), so that each is written as it stands, unless `endInBlank` is false.
 EntryRows WriteEntryRows(BulletinFixture& fixture,
-                         const std::vector<std::pair<std::size_t, std::string>>& entries) {
+                         const std::vector<std::pair<std::size_t, std::string>>& entries,
+                         bool endInBlank = true) {
   std::string tally;
   for (const auto& [nameLength, count] : entries) {
-    tally += std::string(nameLength, 'n') + "\r\n" + count + "\r\n";
+    std::string name(nameLength, 'n');
+    if (endInBlank && !name.empty()) name.back() = ' ';
+    tally += name + "\r\n" + count + "\r\n";
   }
   fixture.WriteTally(tally);
   EXPECT_EQ(fixture.RunWriter(), std::nullopt);
@@ -148,8 +153,8 @@ TEST_F(BulletinWriterTest, TallyEndingAfterANameLineGivesAnEmptyCount) {
 
   const std::vector<std::string> msg = Lines(Msg());
   ASSERT_EQ(msg.size(), 21u);
-  EXPECT_EQ(msg[15], expected::T("  █ │      █ Bob") + "hung up on BBS  times. " +
-                         std::string(28, ' ') + expected::T(" █      │ █"));
+  EXPECT_EQ(msg[15], expected::T("  █ │      █ Bob ") + "hung up on BBS  times. " +
+                         std::string(27, ' ') + expected::T(" █      │ █"));
   EXPECT_EQ(Ans(), ExpectedAns({{"Ann", "1"}, {"Bob", ""}}));
 }
 
@@ -216,6 +221,32 @@ TEST_F(BulletinWriterTest, EntryRowsKeepTheRightFrameInItsColumnWhileNameAndCoun
     EXPECT_EQ(msg[14 + i].substr(msg[14 + i].size() - 10), expected::T("█      │ █"));
     EXPECT_EQ(edgeColumn(DrawnWidth(ans[25 + i])), cases[i].frameColumn);
     EXPECT_TRUE(ans[25 + i].ends_with(expected::T(R"(█\e[47m      \e[30m│ █\e[40m)")));
+  }
+}
+
+TEST_F(BulletinWriterTest, ANameEndingInNoBlankGetsOneAndOneBlankLessOfPadding) {
+  // As a name cut at 20 characters: " hung up" keeps its blank, and the
+  // frame stays in column 69 while name, blank and count fit.
+  struct Case {
+    std::size_t nameLength;
+    std::string count;
+    std::size_t frameColumn;
+  };
+  const Case cases[] = {{20, "1", 69}, {20, "12", 69}, {20, "12345", 69}, {1, "1", 69},
+                        {29, "1", 69}, {29, "10", 70}, {30, "1", 70},     {36, "3", 76}};
+  std::vector<std::pair<std::size_t, std::string>> entries;
+  for (const Case& c : cases) entries.emplace_back(c.nameLength, c.count);
+  const EntryRows rows = WriteEntryRows(*this, entries, false);
+  ASSERT_EQ(rows.msg.size(), 19 + std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("name of " + std::to_string(cases[i].nameLength) + ", count " + cases[i].count);
+    const std::string name(cases[i].nameLength, 'n');
+    const std::string& msg = rows.msg[14 + i];
+    const std::string& ans = rows.ans[25 + i];
+    EXPECT_TRUE(msg.starts_with(expected::T("  █ │      █ ") + name + " hung up on BBS ")) << msg;
+    EXPECT_NE(ans.find(" " + name + " hung up on BBS "), std::string::npos) << ans;
+    EXPECT_EQ(msg.size() - 9, cases[i].frameColumn);
+    EXPECT_EQ(DrawnWidth(ans) - 9, cases[i].frameColumn);
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "config/program_config.h"
 #include "config_test_support.h"
+#include "platform/system_error.h"
 #include "shared/program_state.h"
 #include "support/scratch_directory.h"
 #include "support/test_platform.h"
@@ -54,10 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SettingsCase{"two CR LF lines", "C:\\RBBS\\\r\nLOGON5\r\n", "C:\\RBBS\\", "LOGON5"},
         SettingsCase{"empty file", "", "", ""}, SettingsCase{"two empty lines", "\r\n\r\n", "", ""},
-        SettingsCase{"line feeds only", "C:\\RBBS\\\nLOGON5\n", "C:\\RBBS\\\nLOGON5\n", ""},
-        SettingsCase{"line feeds only, longer than 255",
-                     std::string(200, 'a') + "\n" + std::string(200, 'b') + "\n",
-                     std::string(200, 'a') + "\n" + std::string(54, 'b'), ""},
+        // As editors write it on Unix (LF), on old Macs (CR) and mixed.
+        SettingsCase{"line feeds", "C:\\RBBS\\\nLOGON5\n", "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"line feeds, none after the last", "C:\\RBBS\\\nLOGON5", "C:\\RBBS\\",
+                     "LOGON5"},
+        SettingsCase{"lone carriage returns", "C:\\RBBS\\\rLOGON5\r", "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"lone carriage returns, none after the last", "C:\\RBBS\\\rLOGON5",
+                     "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"LF then CR LF", "C:\\RBBS\\\nLOGON5\r\n", "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"CR LF then LF", "C:\\RBBS\\\r\nLOGON5\n", "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"CR then LF", "C:\\RBBS\\\rLOGON5\n", "C:\\RBBS\\", "LOGON5"},
+        SettingsCase{"an empty first line ended by LF", "\nLOGON5\n", "", "LOGON5"},
+        SettingsCase{"line feeds, longer than 255",
+                     std::string(200, 'a') + "\n" + std::string(300, 'b') + "\nC\n",
+                     std::string(200, 'a'), std::string(255, 'b')},
         SettingsCase{"long first line: 255 kept, rest skipped",
                      std::string(300, 'x') + "\r\nLOGON5\r\n", std::string(255, 'x'), "LOGON5"},
         SettingsCase{"0x1A ends the file", "C:\\RBBS\\\r\n\x1ALOGON5\r\n", "C:\\RBBS\\", ""},
@@ -82,6 +94,13 @@ TEST_F(ReadSettingsTest, FoundOnlyInTheRootGivesNoDialogButTheNotFoundMessage) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->code, 1);
   EXPECT_EQ(exit->standardOutputLine, "");
+  // The local path as the file services find it: in the current directory.
+  const std::string local = state.platform.files.CanonicalPath("LCUT.CFG");
+  EXPECT_TRUE(local.starts_with(scratch.PathOf("cwd"))) << local;
+  EXPECT_EQ(exit->diagnosis.Line(),
+            "linecutter: cannot open the settings file: LCUT.CFG (tried as " + local +
+                "): " + SystemErrorText(ENOENT) +
+                "; run linecutter in the directory that holds its LCUT.CFG\n");
 
   const ScreenCells& screen = state.console.Cells();
   const std::string expected = "[ LCUT.CFG ] NOT found in current directory!";

@@ -170,6 +170,8 @@ class PanelModel {
   int column_ = 0;
 };
 
+constexpr CursorPosition kBelowThePicture{1, 25};
+
 // The screen column where "^C" begins in the lowest panel row that holds it.
 std::optional<int> CaretColumn(const VtermScreen& screen) {
   for (int row = kBottom; row >= kTop; --row) {
@@ -184,8 +186,9 @@ std::optional<int> CaretColumn(const VtermScreen& screen) {
 
 // Whether the screen's panel is the panel after some first writes of the
 // scan, followed by `ending` (in the attribute of the last write), with the
-// terminal's cursor where the console's is then. `caretColumn`, when known,
-// is where the cursor must stand before the ending is written.
+// terminal's cursor at the start of the picture's last row, blank on black
+// below the title screen, where the end of the run leaves it. `caretColumn`,
+// when known, is where the cursor must stand before the ending is written.
 bool ShowsThePanelAfter(const VtermScreen& screen, const std::vector<Write>& writes,
                         std::string_view ending, std::optional<int> caretColumn) {
   PanelModel panel;
@@ -194,7 +197,7 @@ bool ShowsThePanelAfter(const VtermScreen& screen, const std::vector<Write>& wri
     if (caretColumn && panel.CursorColumn() != *caretColumn) continue;
     PanelModel ended = panel;
     ended.Apply(Write{std::string(ending), write.attribute});
-    if (ended.Cursor() == screen.Cursor() && ended.Shows(screen)) return true;
+    if (screen.Cursor() == kBelowThePicture && ended.Shows(screen)) return true;
   }
   return false;
 }

@@ -47,6 +47,7 @@ class Break : public ::testing::Test {
     EXPECT_EQ(exitCode, 255) << run_->ScreenDump() << run_->StandardError();
     EXPECT_TRUE(run_->WaitForText(echoed, std::chrono::milliseconds(0))) << run_->ScreenDump();
     EXPECT_EQ(run_->StandardOutput(), "") << "no report";
+    EXPECT_EQ(run_->StandardError(), "linecutter: interrupted at the keyboard\n");
     EXPECT_TRUE(SameModes(run_->CurrentModes(), run_->ModesAtStart()));
     EXPECT_TRUE(CursorShownAtEnd(run_->TerminalBytes()));
   }
@@ -74,13 +75,18 @@ TEST_F(Break, AnInterruptDuringTheSirenShowsAtTheNextWrite) {
   // two and a half seconds before the message is written.
   bbs_.WriteSettings();
   bbs_.Scratch().WriteFile("LCUT.DAT", "OLD\r\n1\r\n");
-  run_ = std::make_unique<PtySession>(bbs_.RunOptions());
+  PtySession::Options options = bbs_.RunOptions();
+  // A row below the red screen for the end's new line, so that the screen
+  // stays where it was drawn.
+  options.rows = 26;
+  run_ = std::make_unique<PtySession>(options);
   ASSERT_TRUE(run_->WaitUntil([](const VtermScreen& s) {
     return s.At(1, 1).background == 4 && s.At(80, 25).background == 4;
   })) << run_->ScreenDump();
   run_->SendSignal(SIGINT);
   ExpectBreakEnding(run_->WaitForExit(), "Check PATH in config file!");
   EXPECT_EQ(Cells(run_->Screen(), 12, 1, 2), "^C") << run_->ScreenDump();
+  EXPECT_EQ(run_->Screen().Cursor(), (CursorPosition{1, 26})) << "on a new line below";
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "OLD\r\n1\r\n");
 }
 
@@ -125,7 +131,8 @@ TEST_F(Break, AnInterruptDuringTheAlertsBeepIsActedOnAtTheBoxsTopEdge) {
   }
   ExpectBackground(screen, 11, 1, 14, 0);
   ExpectBackground(screen, 11, 66, 80, 0);
-  EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 13}));
+  // The last row is blank on black: the cursor waits at its start.
+  EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 25}));
   EXPECT_TRUE(SameModes(run_->CurrentModes(), run_->ModesAtStart()));
 }
 

@@ -44,10 +44,32 @@ TEST_P(CommandLine, AnswersWithoutDrawing) {
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLine,
     ::testing::Values(Answer{{"--help"}, 0, "Usage: linecutter", ""},
-                      Answer{{"--version"}, 0, "linecutter 1.00\n", ""},
+                      Answer{{"--version"},
+                             0,
+                             "linecutter 1.00\nCopyright (c) the Linecutter project. MIT License: "
+                             "see the LICENSE file.\n",
+                             ""},
                       Answer{{"--colour"}, 64, "", "linecutter: unknown option '--colour'"},
                       Answer{{"extra"}, 64, "", "linecutter: unexpected argument 'extra'"},
                       Answer{{"--drive", "C:=/nonexistent"}, 64, "", "linecutter: --drive"}));
+
+// As coreutils do: help or version that cannot be written is a failure, and
+// says so where it can.
+TEST(CommandLineOutput, HelpAndVersionOnAFullDiskExitWith1) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    ScratchDirectory scratch;
+    PtySession::Options options;
+    options.program = LINECUTTER_BINARY;
+    options.workingDirectory = scratch.Root().string();
+    options.arguments = {option};
+    options.standardOutputFile = "/dev/full";
+    PtySession run(options);
+    EXPECT_EQ(run.WaitForExit(), 1);
+    EXPECT_EQ(run.StandardError(), "linecutter: write error: No space left on device\n");
+  }
+}
 
 }  // namespace
 }  // namespace lc::test

@@ -102,6 +102,7 @@ TEST_F(CompleteRun, WritesTheTallyFileAndBothBulletins) {
   bbs_.Scratch().WriteFile("LCUT.DAT", "OLD\r\n9\r\n");
   PtySession run(bbs_.RunOptions());
   ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump();
+  EXPECT_EQ(run.StandardError(), "") << "a complete run on 80 x 25 says nothing";
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n2\r\nBOB \r\n1\r\nCAROL \r\n1\r\n");
 
   bool complete = false;
@@ -166,6 +167,7 @@ TEST_F(CompleteRun, OnALargerTerminalKeepsToTheTopLeft) {
   for (int row = 26; row <= 30; ++row) {
     EXPECT_EQ(Cells(screen, row, 1, 100), Blanks(100)) << "row " << row;
   }
+  EXPECT_EQ(run.StandardError(), "") << "no note on a larger terminal";
 }
 
 TEST_F(CompleteRun, OnASmallerTerminalCompletesWithoutScrolling) {
@@ -174,9 +176,16 @@ TEST_F(CompleteRun, OnASmallerTerminalCompletesWithoutScrolling) {
   options.columns = 60;
   PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump();
-  // Row 1 still holds the plate's top edge: the terminal never scrolled.
-  EXPECT_EQ(Cells(run.Screen(), 1, 19, 57), Glyphs(std::string(39, '\xDC')));
-  EXPECT_EQ(Cells(run.Screen(), 6, 21, 37), "Version 1.00 Std.");
+  // The terminal never scrolled during the run; at its end the cursor went
+  // to a new line below the terminal's last row, which shows the title
+  // screen, so the rows moved up by one there and row 1 holds the plate's
+  // second row.
+  EXPECT_EQ(Cells(run.Screen(), 5, 21, 37), "Version 1.00 Std.");
+  EXPECT_EQ(Cells(run.Screen(), 20, 1, 60), Blanks(60));
+  EXPECT_EQ(run.Screen().Cursor(), (CursorPosition{1, 20}));
+  EXPECT_EQ(run.StandardError(),
+            "linecutter: the terminal has 60 columns and 20 rows, but the screen needs 80 x 25: "
+            "part of it was not shown\n");
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "ALICE \r\n2\r\nBOB \r\n1\r\nCAROL \r\n1\r\n");
 }
 

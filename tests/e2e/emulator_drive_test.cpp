@@ -112,9 +112,15 @@ TEST_F(EmulatorDrive, ABbsDirectoryThatIsTheDrivesRootStopsAndNamesTheOption) {
   PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 1) << run.ScreenDump();
   EXPECT_TRUE(run.WaitForText("[ SYSOP.LOG ] NOT found in path!")) << run.ScreenDump();
+  // Why the run stopped, then the note that names the option.
+  const std::string current = scratch_.PathOf("run");
   EXPECT_EQ(run.StandardError(),
-            "linecutter: C:\\RENEGADE\\LOGS\\ is on drive C:, which is not mapped; run with "
-            "--drive C:=DIR\n");
+            "linecutter: SYSOP.LOG not found: SYSOP.LOG (tried as " + current +
+                "/SYSOP.LOG), C:\\RENEGADE\\LOGS\\SYSOP.LOG (tried as " + current +
+                "/./C:/RENEGADE/LOGS/SYSOP.LOG): no such file; check the log directory in the "
+                "BBS's configuration\n"
+                "linecutter: C:\\RENEGADE\\LOGS\\ is on drive C:, which is not mapped; run with "
+                "--drive C:=DIR\n");
   EXPECT_FALSE(scratch_.Exists("run/LCUT.DAT"));
 }
 

@@ -26,11 +26,16 @@ class FatalStop : public ::testing::Test {
 };
 
 TEST_F(FatalStop, WithoutRenegadeDatTheTallyFileIsLeftAlone) {
-  PtySession run(bbs_.RunOptions());
+  PtySession::Options options = bbs_.RunOptions();
+  // A row below the red screen for the end's new line, so that the screen
+  // stays where it was drawn.
+  options.rows = 26;
+  PtySession run(options);
   ASSERT_EQ(run.WaitForExit(), 1) << run.ScreenDump() << run.StandardError();
   const VtermScreen& screen = run.Screen();
   // The screen has turned red; the message stands on row 11 from column 10,
-  // blinking light red, and the cursor waits at the start of row 23.
+  // blinking light red, and the cursor, left at the start of row 23, has
+  // gone to a new line below the screen.
   const std::string message = "Cannot locate RENEGADE.DAT file. Check PATH in config file!";
   const int last = 9 + static_cast<int>(message.size());
   EXPECT_EQ(Cells(screen, 11, 10, last), message) << run.ScreenDump();
@@ -39,7 +44,8 @@ TEST_F(FatalStop, WithoutRenegadeDatTheTallyFileIsLeftAlone) {
     EXPECT_TRUE(screen.At(column, 11).blink);
   }
   for (const int row : {1, 11, 12, 25}) ExpectBackground(screen, row, 1, 80, 4);
-  EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 23}));
+  EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 26}));
+  ExpectBackground(screen, 26, 1, 80, 0);
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), kOldTally);
   EXPECT_FALSE(bbs_.Scratch().Exists("BBS/TEXT/LOGON5.ANS"));
   EXPECT_EQ(run.StandardOutput(), "");

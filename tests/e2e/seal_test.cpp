@@ -84,7 +84,8 @@ class SealedProgram : public ::testing::Test {
       EXPECT_EQ(Cells(screen, row, 1, 80), Blanks(80)) << "row " << row;
       ExpectBackground(screen, row, 1, 80, 0);
     }
-    EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 1}));
+    // The last row is blank on black: the cursor waits at its start, below the box.
+    EXPECT_EQ(screen.Cursor(), (CursorPosition{1, 25}));
     EXPECT_FALSE(bbs_.Scratch().Exists("LCUT.DAT"));
   }
 

@@ -122,7 +122,8 @@ TEST(PosixTerminal, DrawsInRawModeAndRestores) {
 #endif
     terminal.Restore();
     terminal.Restore();
-    EXPECT_EQ(pty.Drain(), "\x1b[0m\x1b[?25h\x1b[?7h");
+    // The cursor first to the start of the last row, blank on black.
+    EXPECT_EQ(pty.Drain(), "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h");
     EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
     EXPECT_EQ(pty.Modes().c_iflag, before.c_iflag);
 
@@ -131,6 +132,18 @@ TEST(PosixTerminal, DrawsInRawModeAndRestores) {
     EXPECT_EQ(pty.Modes().c_lflag & ICANON, 0u);
   }
   EXPECT_EQ(pty.Modes().c_lflag, before.c_lflag);
+}
+
+TEST(PosixTerminal, RestoringLeavesTheCursorOnANewLineBelowALastRowInUse) {
+  PseudoTerminal pty;
+  SignalState signals;
+  PosixTerminal terminal(signals, pty.Name());
+  ScreenCells cells = Greeting();
+  cells[CellIndex(80, 25)] = Cell{' ', 0x4F};  // a blank on red
+  terminal.Present(cells, {}, ~0u, true, CursorPosition{1, 23});
+  pty.Drain();
+  terminal.Restore();
+  EXPECT_EQ(pty.Drain(), "\x1b[25;1H\r\n\x1b[0m\x1b[?25h\x1b[?7h");
 }
 
 TEST(PosixTerminal, ReadsKeys) {

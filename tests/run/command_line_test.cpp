@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "run/run_fixture.h"
 
 namespace lc::test {
@@ -62,6 +64,17 @@ TEST_P(CommandLineTest, AnswersWithoutDrawingOrTouchingAFile) {
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"root", "run", "run/BBS", "run/BBS/LOGS",
                                                "run/BBS/TEXT", "run/LCUT.CFG"}));
+}
+
+TEST_F(RunTest, HelpAndVersionThatCannotBeWrittenExitWith1) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    platform.process.standardError.clear();
+    platform.process.standardOutputFailure = ENOSPC;
+    EXPECT_EQ(RunCommandLine({"linecutter", option}, state), 1);
+    EXPECT_EQ(platform.process.standardError,
+              "linecutter: write error: " + SystemErrorText(ENOSPC) + "\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -104,7 +104,10 @@ TEST_P(DriveResolutionTest, RunsOrStopsAsTheMapSays) {
       note != std::string::npos && platform.disk.IsNativeDrive(standardError[note - 2])) {
     standardError.clear();
   }
-  EXPECT_EQ(platform.process.standardError, standardError);
+  // A wrong command line says so in its one line; a run that stops says why
+  // first, and the notes follow.
+  EXPECT_EQ(c.exitCode == 64 ? platform.process.standardError : NotesAfterStopLine(c.exitCode),
+            standardError);
   EXPECT_EQ(platform.process.standardOutput, "");
   const bool complete = c.exitCode == 0;
   EXPECT_EQ(scratch.Exists("run/" + c.textAt + "LOGON5.ANS"), complete);

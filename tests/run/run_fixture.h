@@ -51,6 +51,16 @@ struct RunWorld {
     return false;
   }
 
+  // Standard error after the line that says why a run stopped (the first
+  // one, which every run with an exit code other than 0 writes): the notes.
+  std::string NotesAfterStopLine(int exitCode) const {
+    const std::string& written = platform.process.standardError;
+    if (exitCode == 0) return written;
+    EXPECT_TRUE(written.starts_with("linecutter: ")) << written;
+    const std::size_t end = written.find('\n');
+    return end == std::string::npos ? "" : written.substr(end + 1);
+  }
+
   ScratchDirectory scratch;
   TestPlatform platform;
   ProgramState state{platform.services};

@@ -2,6 +2,8 @@
 // BBS releases whose RENEGADE.DAT has 11422 bytes or more write no hang-up
 // line to their logs.
 
+#include "run/run_notes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,7 +63,7 @@ TEST_P(RunNotesTest, SaysWhyTheBulletinListsNobodyOnlyWhenItDoes) {
   scratch.MakeDirectory("run/BBS/TEXT");
 
   EXPECT_EQ(RunProgram(state), c.exitCode);
-  EXPECT_EQ(platform.process.standardError, c.standardError);
+  EXPECT_EQ(NotesAfterStopLine(c.exitCode), c.standardError);
   EXPECT_EQ(platform.process.standardOutput, "");
 }
 
@@ -79,6 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NoteCase{11392, kCallWithoutHangupLine, 0, 0, ""},
                       NoteCase{7031, kCallWithoutHangupLine, 0, 0, ""},
                       NoteCase{11473, kCallWithoutHangupLine, 1, 1, ""}));
+
+class DroppedNamesNoteTest : public RunTest {};
+
+TEST_F(DroppedNamesNoteTest, NamesTheFirstFiveAndCountsTheRest) {
+  for (const char* name : {"F ", "G ", "F ", "H ", "I ", "J ", "K ", "L "}) {
+    state.droppedNames.Note(name);
+  }
+  EXPECT_EQ(RunNotes(state, 0),
+            std::vector<std::string>{
+                "linecutter: the bulletin lists at most 25 names, so 8 hang-ups under 7 further "
+                "names were left out: \"F \", \"G \", \"H \", \"I \", \"J \" and 2 more\n"});
+  EXPECT_EQ(RunNotes(state, 1), std::vector<std::string>{}) << "only after a complete run";
+}
+
+TEST_F(DroppedNamesNoteTest, OneDroppedHangUp) {
+  state.droppedNames.Note("F ");
+  EXPECT_EQ(RunNotes(state, 0),
+            std::vector<std::string>{"linecutter: the bulletin lists at most 25 names, so 1 "
+                                     "hang-up under 1 further name was left out: \"F \"\n"});
+}
 
 }  // namespace
 }  // namespace lc::test

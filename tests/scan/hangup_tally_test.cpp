@@ -97,13 +97,14 @@ TEST(RecordHangupTest, ASingleSpaceLandsOnTheLastEmptySlotAndLeavesItEmpty) {
 
 TEST(RecordHangupTest, TheTwentySixthNameLeavesTheTableAsItWas) {
   HangupTally tally;
-  for (const std::string& name : Names(25)) RecordHangup(tally, name);
-  RecordHangup(tally, "USER 26");
-  RecordHangup(tally, " ");
+  for (const std::string& name : Names(25)) EXPECT_TRUE(RecordHangup(tally, name));
+  EXPECT_FALSE(RecordHangup(tally, "USER 26")) << "dropped";
+  EXPECT_TRUE(RecordHangup(tally, " ")) << "never written, never dropped";
+  EXPECT_TRUE(RecordHangup(tally, "USER 25")) << "a name already counted";
   EXPECT_EQ(tally.nameCount, 25);
   for (std::size_t slot = 0; slot < tally.slots.size(); ++slot) {
     EXPECT_EQ(tally.slots[slot].name, "USER " + std::to_string(slot + 1));
-    EXPECT_EQ(tally.slots[slot].count, 1);
+    EXPECT_EQ(tally.slots[slot].count, slot == 24 ? 2 : 1);
   }
 }
 

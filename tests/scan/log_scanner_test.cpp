@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 #include "scan/scan_harness.h"
+#include "support/as_tried.h"
 
 namespace lc::test {
 namespace {
@@ -230,11 +233,15 @@ TEST(ScanLogsTest, AFailedReadInTheMiddleOfALogEndsTheRunWithTheRunTimeError) {
   while (lines.size() < 10000) lines.insert(lines.end(), kQuietCall.begin(), kQuietCall.end());
   harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(lines));
   harness.scratch.WriteFile("LOGS/SYSOP1.LOG", "");
-  harness.files.Add({FaultOperation::Read, "SYSOP.LOG", 2, dos_error::kGeneralFailure});
+  harness.files.Add({FaultOperation::Read, "SYSOP.LOG", 2, dos_error::kGeneralFailure, false, EIO});
   harness.UseLogs("LOGS/", 1);
 
   EXPECT_EQ(harness.Run(), 162);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 162 at 0B7C:01A8.\r\n");
+  EXPECT_EQ(harness.StandardErrorLine(),
+            "linecutter: read failed (Runtime error 162 at 0B7C:01A8): " +
+                AsTried(harness.state.platform.files, "LOGS/SYSOP.LOG") + ": " +
+                SystemErrorText(EIO) + "\n");
   EXPECT_EQ(harness.files.Injected(), 1);
   EXPECT_EQ(harness.PanelRows(), PanelOf(1, {}));
 }
@@ -243,22 +250,32 @@ TEST(ScanLogsTest, AFailedCloseEndsTheRunBeforeTheNextLog) {
   ScanHarness harness;
   harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(kQuietCall));
   harness.scratch.WriteFile("LOGS/SYSOP1.LOG", CrLfLines(kQuietCall));
-  harness.files.Add({FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure});
+  harness.files.Add(
+      {FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure, false, EIO});
   harness.UseLogs("LOGS/", 1);
 
   EXPECT_EQ(harness.Run(), 162);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 162 at 0B7C:0205.\r\n");
+  EXPECT_EQ(harness.StandardErrorLine(),
+            "linecutter: close failed (Runtime error 162 at 0B7C:0205): " +
+                AsTried(harness.state.platform.files, "LOGS/SYSOP.LOG") + ": " +
+                SystemErrorText(EIO) + "\n");
   EXPECT_EQ(harness.PanelRows(), PanelOf(1, {}));
 }
 
 TEST(ScanLogsTest, AFailureToCreateTheTallyFileEndsTheRunBeforeAnyLog) {
   ScanHarness harness;
   harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(kQuietCall));
-  harness.files.Add({FaultOperation::Create, "LCUT.DAT", 1, dos_error::kWriteProtected});
+  harness.files.Add(
+      {FaultOperation::Create, "LCUT.DAT", 1, dos_error::kWriteProtected, false, EROFS});
   harness.UseLogs("LOGS/", 0);
 
   EXPECT_EQ(harness.Run(), 150);
   EXPECT_EQ(harness.StandardOutputLine(), "Runtime error 150 at 0B7C:0043.\r\n");
+  EXPECT_EQ(harness.StandardErrorLine(),
+            "linecutter: create failed (Runtime error 150 at 0B7C:0043): " +
+                AsTried(harness.state.platform.files, "LCUT.DAT") + ": " + SystemErrorText(EROFS) +
+                "\n");
   EXPECT_EQ(harness.PanelRows(), std::vector<std::string>(12));
   EXPECT_EQ(harness.Beeps(), 0);
 }

@@ -46,9 +46,11 @@ inline std::string FixtureLog(std::string_view name) {
 // the run sequence does. The panel is set up as the title screen leaves it:
 // blue, the cursor in its top-left cell. Returns the exit code of the stop
 // that ended the scan, or -1 when every piece returned; the run-time error
-// line of a stop goes to `standardOutputLine`.
+// line of a stop goes to `standardOutputLine`, its line for standard error
+// to `standardErrorLine` when given.
 inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine,
-                         const std::optional<ScanShape>& shape = std::nullopt) {
+                         const std::optional<ScanShape>& shape = std::nullopt,
+                         std::string* standardErrorLine = nullptr) {
   Console& console = state.console;
   try {
     console.StartConsole();
@@ -67,6 +69,7 @@ inline int RunScanPieces(ProgramState& state, std::string& standardOutputLine,
     WriteTallyFile(state);
   } catch (const ProcessExit& exit) {
     standardOutputLine = exit.standardOutputLine;
+    if (standardErrorLine != nullptr) *standardErrorLine = exit.diagnosis.Line();
     return exit.code;
   }
   return -1;
@@ -93,9 +96,11 @@ class ScanHarness {
     state.bbsPaths.olderLogCount = static_cast<std::uint8_t>(olderLogCount);
   }
 
-  int Run() { return RunScanPieces(state, standardOutputLine_, shape); }
+  int Run() { return RunScanPieces(state, standardOutputLine_, shape, &standardErrorLine_); }
 
   const std::string& StandardOutputLine() const { return standardOutputLine_; }
+  // The stop's line for standard error.
+  const std::string& StandardErrorLine() const { return standardErrorLine_; }
 
   // The panel's twelve rows (screen rows 9-20, columns 4-77), trailing blanks dropped.
   std::vector<std::string> PanelRows() {
@@ -109,9 +114,7 @@ class ScanHarness {
     return rows;
   }
 
-  std::uint8_t AttributeAt(int column, int row) {
-    return state.console.At(column, row).attribute;
-  }
+  std::uint8_t AttributeAt(int column, int row) { return state.console.At(column, row).attribute; }
 
   int Beeps() const {
     return static_cast<int>(std::count_if(
@@ -121,6 +124,7 @@ class ScanHarness {
 
  private:
   std::string standardOutputLine_;
+  std::string standardErrorLine_;
 };
 
 }  // namespace lc::test

@@ -50,7 +50,7 @@ TEST_F(AlertBoxTest, TheBoxIsCentredWithTheExtraColumnOnTheRight) {
     console.ClearWindow();
     console.WriteText("earlier text");
     console.SetWindow(4, 9, 77, 20);
-    const auto exit = ExitOf([&] { AlertBox(console, c.message); });
+    const auto exit = ExitOf([&] { AlertBox(console, c.message, {}); });
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->code, 1);
     EXPECT_EQ(exit->standardOutputLine, "");
@@ -77,7 +77,7 @@ TEST_F(AlertBoxTest, TheBoxIsCentredWithTheExtraColumnOnTheRight) {
 }
 
 TEST_F(AlertBoxTest, BeepsHalfASecondAt900HzOnTheEmptyScreenFirst) {
-  ExitOf([&] { AlertBox(console, "x"); });
+  ExitOf([&] { AlertBox(console, "x", {}); });
   EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Tone, 900},
                               {SoundEvent::Kind::Pause, 500},
                               {SoundEvent::Kind::Silence, 0}}));
@@ -89,7 +89,7 @@ TEST_F(AlertBoxTest, ABreakDuringTheBeepIsActedOnAtTheBoxsTopEdge) {
   // the second clear is no write either, so the top edge on row 11 is the
   // first write, and "^C" follows where its line end left the cursor.
   terminal.BreakAtPresent(terminal.Presents() + 1);
-  const auto exit = ExitOf([&] { AlertBox(console, "Program file has been changed!"); });
+  const auto exit = ExitOf([&] { AlertBox(console, "Program file has been changed!", {}); });
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->code, 255);
   EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Tone, 900},
@@ -105,7 +105,7 @@ TEST_F(AlertBoxTest, ABreakDuringTheBeepIsActedOnAtTheBoxsTopEdge) {
 
 TEST_F(AlertBoxTest, ATextLongerThan77IsCutTo77) {
   const std::string message(100, 'q');
-  const auto exit = ExitOf([&] { AlertBox(console, message); });
+  const auto exit = ExitOf([&] { AlertBox(console, message, {}); });
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->code, 1);
   EXPECT_EQ(Row(11), kTopLeft + Repeat(77, kHorizontal) + kTopRight + " ");

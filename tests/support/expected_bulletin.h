@@ -161,23 +161,29 @@ inline std::string Suffix(const std::string& count) {
   return count == "1" ? " time.  " : " times. ";
 }
 
-// 30 - the name's length - (the count text's length - 1) blanks, none when
-// that is not above zero.
+// A name that is not empty and does not end in a blank gets one after it,
+// so that "hung up" never runs into it (a name cut at 20 characters).
+inline std::string Name(const TallyPair& pair) {
+  return pair.name.empty() || pair.name.back() == ' ' ? pair.name : pair.name + " ";
+}
+
+// 30 - the written name's length - (the count text's length - 1) blanks,
+// none when that is not above zero.
 inline std::string Pad(const TallyPair& pair) {
   const long pad =
-      30 - static_cast<long>(pair.name.size()) - (static_cast<long>(pair.count.size()) - 1);
+      30 - static_cast<long>(Name(pair).size()) - (static_cast<long>(pair.count.size()) - 1);
   return pad > 0 ? B(static_cast<std::size_t>(pad)) : std::string();
 }
 
 inline std::string AnsEntry(const TallyPair& pair) {
-  return T(R"(  \e[37;47m█ │      \e[30;40m█ \e[0;35m)") + " " + pair.name +
+  return T(R"(  \e[37;47m█ │      \e[30;40m█ \e[0;35m)") + " " + Name(pair) +
          T(R"(hung up on BBS \e[0;1m)") + pair.count + T(R"(\e[0;35m)") + Suffix(pair.count) +
          Pad(pair) + T(R"(\e[1;37m█\e[47m      \e[30m│ █\e[40m)");
 }
 
 inline std::string MsgEntry(const TallyPair& pair) {
-  return T("  █ │      █") + " " + pair.name + "hung up on BBS " + pair.count + Suffix(pair.count) +
-         Pad(pair) + T(" █      │ █");
+  return T("  █ │      █") + " " + Name(pair) + "hung up on BBS " + pair.count +
+         Suffix(pair.count) + Pad(pair) + T(" █      │ █");
 }
 
 inline std::string File(const std::vector<std::string>& lines) {

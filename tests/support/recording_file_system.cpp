@@ -20,6 +20,7 @@ class RecordingHandle final : public FileHandle {
     return inner_->Write(data, size);
   }
   int Size(std::uint64_t& bytes) override { return inner_->Size(bytes); }
+  int LastSystemError() const override { return inner_->LastSystemError(); }
   int Sync() override {
     files_.Note("sync " + path_);
     return inner_->Sync();
