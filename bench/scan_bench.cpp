@@ -1,27 +1,35 @@
-// The log scan's speed and memory on a gigabyte of SysOp logs.
+// The log scan's speed and memory on SysOp logs of three kinds.
 //
-//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] [--keep]
+//   scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] [--style NAME]...
+//              [--keep]
 //
-// Writes N MiB (default 1024) of logs in the BBS's styles (the 2000-era
-// style, the older "-- NAME #n" style with new users, and the 1.20 and 1.25
-// styles), about a third of the calls ending in a hang-up, into a fresh
-// temporary directory. Then it times, in this process, the log scan with its
-// tally (ScanLogs over the real file services, the console headless) on each
+// Writes, each into a directory of its own under a fresh temporary one, the
+// logs of every style (or of those named by --style):
+//  - "releases": N MiB (default 1024) in 8 logs in the BBS's styles (the
+//    2000-era style, the older "-- NAME #n" style with new users, and the
+//    1.20 and 1.25 styles), about a third of the calls ending in a hang-up;
+//  - "coloured": the same calls, with their colour codes moved into the
+//    words, one code every 8 to 12 bytes in every kind of line, as a SysOp's
+//    colour-edited strings make them (N MiB in 8 logs);
+//  - "daily": a board that keeps 256 daily logs of 1 MiB each, the calls of
+//    the "releases" style.
+// For each style it times, in this process, the log scan with its tally
+// (ScanLogs over the real file services, the console headless) on each
 // instruction-set path the processor has, alone and with workers. Given the
 // program's path, it runs the whole program on a scratch BBS over the same
-// logs, for 1, 2 and 4 processors as far as the machine has them (each run
-// bound to its processors, as `taskset` does, from the K-th processor it may
-// run on (counted from 0; 0 unless --first-cpu says otherwise), for a machine
-// shared with other work): headless, and on an 80x25
+// logs, for 1, 2, 4 and 8 processors as far as the machine has them (each
+// run bound to its processors, as `taskset` does, from the K-th processor it
+// may run on (counted from 0; 0 unless --first-cpu says otherwise), for a
+// machine shared with other work): headless, and on an 80x25
 // pseudo-terminal that is drained as an emulator does; and `wc -l` and `cat`
 // over the same files, bound the same way. It prints the times, the ratios
-// with their goals, the program's write calls and its peak resident memory.
+// with their goals, the program's write calls and its peak resident memory,
+// and at the end one table of the ratios to `wc -l`, a row a style.
 // RENEGADE.DAT is written by MAKE_RENEGADE_DAT when given, else directly in
 // the older layout. Every time is the best of five runs; the whole runs and
 // `wc -l` and `cat` take turns, so that all meet the same moments of a shared
-// machine. The temporary
-// directory is removed at the end, unless --keep is given (for profiling the
-// program over the same BBS).
+// machine. The temporary directory is removed at the end, unless --keep is
+// given (for profiling the program over the same BBS).
 
 #include <fcntl.h>
 #include <pty.h>
@@ -56,6 +64,7 @@
 #include "io/process_exit.h"
 #include "platform/posix_file_system.h"
 #include "platform/processor_count.h"
+#include "scan/colour_codes.h"
 #include "scan/hangup_tally.h"
 #include "scan/log_scanner.h"
 #include "scan/tally_file.h"
@@ -66,7 +75,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLogCount = 8;  // SYSOP.LOG and SYSOP1.LOG to SYSOP7.LOG
 constexpr int kRuns = 5;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -88,7 +96,8 @@ class Random {
   std::uint64_t state_;
 };
 
-enum class Style { Era2000, Numbered, Release120, Release125 };
+// The BBS release a log's calls are written by.
+enum class Release { Era2000, Numbered, Release120, Release125 };
 
 // Twelve callers: with the numbered style's trailing space each has two
 // names, 24 in all, so the tally never drops one and its sum checks the scan.
@@ -113,28 +122,28 @@ std::string Stamp(Random& random) {
          (random.Below(2) == 0 ? " AM" : " PM") + "  Wed Mar 16, 2022";
 }
 
-Call MakeCall(Random& random, Style style) {
+Call MakeCall(Random& random, Release style) {
   const std::size_t user = random.Below(std::size(kUsers));
   const std::string name(kUsers[user]);
   const std::string number = std::to_string(100 + user);
   const bool hangup = random.Below(3) == 0;
-  const bool newUser = style == Style::Numbered && random.Below(10) == 0;
-  const std::string end = style == Style::Release120   ? "^1"
-                          : style == Style::Release125 ? "^0"
-                                                       : "";
+  const bool newUser = style == Release::Numbered && random.Below(10) == 0;
+  const std::string end = style == Release::Release120   ? "^1"
+                          : style == Release::Release125 ? "^0"
+                                                         : "";
   std::vector<std::string> lines;
   switch (style) {
-    case Style::Era2000:
-    case Style::Release120:
+    case Release::Era2000:
+    case Release::Release120:
       lines.push_back("^3Logon node 1^5 [" + Stamp(random) + "]^4 (28800 baud/Reliable)");
       lines.push_back("^3" + number + "^4 -- ^0" + name + "^4 -- ^3Today 1");
       break;
-    case Style::Numbered:
+    case Release::Numbered:
       lines.push_back("Logon node 1 [" + Stamp(random) + "] (2400 baud)");
       lines.push_back("-- " + name + " #" + number + " on Node 1");
       if (newUser) lines.push_back(" *** NewUser ***");
       break;
-    case Style::Release125:
+    case Release::Release125:
       lines.push_back("^1Logon node 1^1 [" + Stamp(random) + "]^2 (Telnet/115200)");
       lines.push_back("^1" + number + "^2 -- ^1" + name + "^2 -- ^1Today 1");
       break;
@@ -143,26 +152,58 @@ Call MakeCall(Random& random, Style style) {
   for (std::size_t i = 0; i < activities; ++i) {
     lines.push_back("   " + std::string(kActivities[random.Below(std::size(kActivities))]));
   }
-  if (hangup) lines.push_back(style == Style::Release125 ? "^8-= Hung Up =-" : "^7-= Hung Up =-");
+  if (hangup) lines.push_back(style == Release::Release125 ? "^8-= Hung Up =-" : "^7-= Hung Up =-");
   lines.push_back("^4Read: ^3" + std::to_string(random.Below(20)) + "^4 / Time on: ^3" +
                   std::to_string(1 + random.Below(60)));
   switch (style) {
-    case Style::Era2000:
+    case Release::Era2000:
       lines.push_back("^3Logoff^5 [" + Stamp(random) + "]");
       break;
-    case Style::Numbered:
+    case Release::Numbered:
       lines.push_back("Logoff [" + Stamp(random) + "]");
       break;
-    case Style::Release120:
+    case Release::Release120:
       lines.push_back("^3Logoff node 1 ^5[" + Stamp(random) + "]");
       break;
-    case Style::Release125:
+    case Release::Release125:
       lines.push_back("^1Logoff node 1^1 [" + Stamp(random) + "]");
       break;
   }
   Call call{{}, hangup && !newUser};
   for (const std::string& line : lines) call.text += line + end + "\r\n";
   return call;
+}
+
+// What the bench measures on: the logs' number and size, and where their
+// colour codes stand.
+struct LogStyle {
+  std::string_view name;
+  int logs;                // SYSOP.LOG and SYSOP1.LOG on
+  std::uint64_t logBytes;  // 0: the --mib total shared among the logs
+  bool codesInWords;
+};
+
+constexpr LogStyle kStyles[] = {
+    {"releases", 8, 0, false}, {"coloured", 8, 0, true}, {"daily", 256, 1 << 20, false}};
+
+// `text` (one line, no line end) with its own colour codes removed and a
+// code put in every 8 to 12 bytes instead, wherever that falls: inside
+// words, the user mark and the tested characters alike. A code of two
+// characters put between two characters with no code character among them
+// is removed whole, so the line means what it meant.
+std::string CodesInWords(std::string_view text, Random& random) {
+  const std::string plain = lc::StripColourCodes(text);
+  std::string coloured;
+  std::size_t next = random.Below(5);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i == next) {
+      coloured += random.Below(4) == 0 ? '\x03' : '^';
+      coloured += static_cast<char>('0' + random.Below(10));
+      next += 8 + random.Below(5);
+    }
+    coloured += plain[i];
+  }
+  return coloured;
 }
 
 struct LogSet {
@@ -172,27 +213,42 @@ struct LogSet {
   std::uint64_t hangups = 0;  // the counted ones
 };
 
-// Writes kLogCount logs of `bytes` in all into `directory`, one style a log
-// in turn, from a pool of prepared calls.
-LogSet WriteLogs(const fs::path& directory, std::uint64_t bytes) {
-  constexpr Style kStyles[] = {Style::Release125, Style::Release120, Style::Era2000,
-                               Style::Numbered};
+// Writes the style's logs, `bytes` in all unless the style gives each log's
+// size, into `directory`, one release a log in turn, from a pool of
+// prepared calls.
+LogSet WriteLogs(const fs::path& directory, const LogStyle& style, std::uint64_t bytes) {
+  constexpr Release kReleases[] = {Release::Release125, Release::Release120, Release::Era2000,
+                                   Release::Numbered};
   constexpr std::size_t kPool = 4096;
   Random random(0x5EED5CA9);
   LogSet set;
   std::vector<char> buffer;
   buffer.reserve(1 << 20);
-  for (int index = 0; index < kLogCount; ++index) {
-    const Style style = kStyles[index % std::size(kStyles)];
+  const std::uint64_t target =
+      style.logBytes != 0 ? style.logBytes : bytes / std::uint64_t(style.logs);
+  for (int index = 0; index < style.logs; ++index) {
+    const Release release = kReleases[index % std::size(kReleases)];
     std::vector<Call> pool;
-    for (std::size_t i = 0; i < kPool; ++i) pool.push_back(MakeCall(random, style));
+    for (std::size_t i = 0; i < kPool; ++i) {
+      Call call = MakeCall(random, release);
+      if (style.codesInWords) {
+        std::string coloured;
+        for (std::size_t at = 0; at < call.text.size();) {
+          const std::size_t end = call.text.find("\r\n", at);
+          coloured +=
+              CodesInWords(std::string_view(call.text).substr(at, end - at), random) + "\r\n";
+          at = end + 2;
+        }
+        call.text = std::move(coloured);
+      }
+      pool.push_back(std::move(call));
+    }
     const std::string path = (directory / lc::LogFileName(index)).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       std::perror(path.c_str());
       std::exit(1);
     }
-    const std::uint64_t target = bytes / kLogCount;
     std::uint64_t written = 0;
     while (written < target) {
       buffer.clear();
@@ -245,7 +301,7 @@ double BestOf(const std::function<void()>& run) {
 }
 
 // Runs the scan phase's tally and scan pieces; returns the sum of the counts.
-std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work,
+std::uint64_t ScanInProcess(const fs::path& logs, int logCount, const fs::path& work,
                             const lc::ScanShape& shape) {
   lc::PosixFileSystem files(work.string(), "/");
   NullTerminal terminal;
@@ -256,7 +312,7 @@ std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work,
   lc::Platform platform{files, terminal, speaker, clock, process};
   lc::ProgramState state(platform);
   state.bbsPaths.logDirectory = logs.string() + "/";
-  state.bbsPaths.olderLogCount = kLogCount - 1;
+  state.bbsPaths.olderLogCount = static_cast<std::uint8_t>(logCount - 1);
   try {
     state.console.StartConsole();
     lc::ResetTally(state);
@@ -274,18 +330,6 @@ std::uint64_t ScanInProcess(const fs::path& logs, const fs::path& work,
     sum += static_cast<std::uint64_t>(state.tally.slots[static_cast<std::size_t>(slot)].count);
   }
   return sum;
-}
-
-const char* PathName(lc::ScanPath path) {
-  switch (path) {
-    case lc::ScanPath::Plain:
-      return "plain";
-    case lc::ScanPath::Sse2:
-      return "SSE2";
-    case lc::ScanPath::Avx2:
-      return "AVX2";
-  }
-  return "?";
 }
 
 // ---------------------------------------------------------------------------
@@ -460,9 +504,25 @@ const char* Verdict(bool met) {
   return met ? "met" : "NOT met";
 }
 
-// The whole program against wc -l and cat on `cores` processors.
-bool MeasureOnCores(const std::string& program, const fs::path& work, const LogSet& set,
-                    const Cpus& cpus, const fs::path& report) {
+// The goal for the program's time over `wc -l`'s on `cores` processors.
+double GoalToWc(int cores) {
+  return cores == 1 ? 3.5 : cores == 2 ? 2.0 : cores == 4 ? 1.25 : 1.0;
+}
+constexpr double kTerminalGoal = 1.1;
+
+// What one style's whole runs on some processors came to.
+struct CoreFigures {
+  int cores;
+  double toWc;
+  double terminalToHeadless;
+  double peakMib;
+};
+
+// The whole program against wc -l and cat on `cores` processors; nothing
+// when a run failed.
+std::optional<CoreFigures> MeasureOnCores(const std::string& program, const fs::path& work,
+                                          const LogSet& set, const Cpus& cpus,
+                                          const fs::path& report) {
   const int cores = cpus.count;
   std::vector<std::string> wc = {"wc", "-l"};
   std::vector<std::string> cat = {"cat"};
@@ -478,14 +538,14 @@ bool MeasureOnCores(const std::string& program, const fs::path& work, const LogS
       std::fprintf(stderr, "%s ended with exit code %d: %s\n", contender.argv.front().c_str(),
                    contender.best.exitCode, ReadWhole(report).c_str());
     }
-    return false;
+    return std::nullopt;
   }
   const ChildRun& headless = contenders[0].best;
   const ChildRun& onTerminal = contenders[1].best;
   const ChildRun& wcRun = contenders[2].best;
   const ChildRun& catRun = contenders[3].best;
   const double gigabytes = double(set.bytes) / 1e9;
-  const double goal = cores == 1 ? 3.5 : cores == 2 ? 2.5 : 1.5;
+  const double goal = GoalToWc(cores);
   const double toWc = headless.seconds / wcRun.seconds;
   const double terminalToHeadless = onTerminal.seconds / headless.seconds;
   const double peakMib = double(std::max(headless.peakKib, onTerminal.peakKib)) / 1024.0;
@@ -501,20 +561,125 @@ bool MeasureOnCores(const std::string& program, const fs::path& work, const LogS
               gigabytes / wcRun.seconds);
   std::printf("  cat:                 %7.3f s  %6.2f GB/s\n", catRun.seconds,
               gigabytes / catRun.seconds);
-  std::printf("  program / wc -l:     %.2f (goal <= %.1f, %s)\n", toWc, goal,
+  std::printf("  program / wc -l:     %.2f (goal <= %.2f, %s)\n", toWc, goal,
               Verdict(toWc <= goal));
   std::printf("  program / cat:       %.2f\n", headless.seconds / catRun.seconds);
-  std::printf("  pty / headless:      %.2f (goal <= 1.25, %s)\n", terminalToHeadless,
-              Verdict(terminalToHeadless <= 1.25));
+  std::printf("  pty / headless:      %.2f (goal <= %.2f, %s)\n", terminalToHeadless, kTerminalGoal,
+              Verdict(terminalToHeadless <= kTerminalGoal));
   std::printf("  peak RSS:            %.1f MiB (goal < 16, %s)\n", peakMib,
               Verdict(peakMib < 16.0));
+  return CoreFigures{cores, toWc, terminalToHeadless, peakMib};
+}
+
+struct StyleFigures {
+  std::string_view style;
+  std::vector<CoreFigures> cores;
+};
+
+// One style: its logs, its scans in this process and, given the program,
+// its whole runs. False when a run failed.
+bool MeasureStyle(const LogStyle& style, const fs::path& root, std::uint64_t mib,
+                  const std::vector<std::string>& positional, int firstCpu,
+                  std::vector<StyleFigures>& table) {
+  const fs::path bbs = root / std::string(style.name) / "BBS";
+  const fs::path logs = bbs / "LOGS";
+  const fs::path text = bbs / "MISC";
+  const fs::path work = root / std::string(style.name) / "RUN";
+  for (const fs::path& directory : {logs, text, work}) fs::create_directories(directory);
+
+  std::printf("\n=== style \"%.*s\": writing its logs in %s\n", int(style.name.size()),
+              style.name.data(), logs.c_str());
+  const LogSet set = WriteLogs(logs, style, mib * 1024 * 1024);
+  const double gigabytes = double(set.bytes) / 1e9;
+  const unsigned usable = lc::UsableProcessorCount();
+  std::printf("logs: %d files, %.1f MiB, %llu calls, %llu counted hang-ups; %u usable processors\n",
+              style.logs, double(set.bytes) / kMiB, static_cast<unsigned long long>(set.calls),
+              static_cast<unsigned long long>(set.hangups), usable);
+
+  const lc::ScanShape machine = lc::MachineScanShape();
+  const lc::ProcessorFeatures features = lc::ReadProcessorFeatures();
+  for (const lc::ScanPath path : lc::kScanPaths) {
+    if (!lc::ScanPathRuns(path, features)) continue;
+    for (const unsigned workers : {0u, machine.workers}) {
+      lc::ScanShape shape = machine;
+      shape.kernels = lc::KernelsFor(path, features);
+      shape.workers = workers;
+      std::uint64_t counted = 0;
+      const double seconds =
+          BestOf([&] { counted = ScanInProcess(logs, style.logs, work, shape); });
+      std::printf("scan with tally, %-5s %u worker%s: %7.3f s  %6.2f GB/s  (%llu hang-ups%s)\n",
+                  std::string(lc::ScanPathName(path)).c_str(), workers, workers == 1 ? " " : "s",
+                  seconds, gigabytes / seconds, static_cast<unsigned long long>(counted),
+                  counted == set.hangups ? "" : ", EXPECTED A DIFFERENT NUMBER");
+      if (machine.workers == 0) break;
+    }
+  }
+  if (positional.empty()) return true;
+
+  const std::string program = fs::absolute(positional[0]).string();
+  const std::string logDirectory = logs.string() + "/";
+  const std::string textDirectory = text.string() + "/";
+  const fs::path record = bbs / "RENEGADE.DAT";
+  if (positional.size() == 2) {
+    const ChildRun made =
+        RunChild({fs::absolute(positional[1]).string(), record.string(), "--text", textDirectory,
+                  "--log", logDirectory, "--older", std::to_string(style.logs - 1)},
+                 work, Cpus{0, static_cast<int>(usable)});
+    if (made.exitCode != 0) {
+      std::fprintf(stderr, "make_renegade_dat failed with %d\n", made.exitCode);
+      return false;
+    }
+  } else {
+    WriteRecordDirectly(record, textDirectory, logDirectory, style.logs - 1);
+  }
+  std::ofstream(work / "LCUT.CFG", std::ios::binary) << bbs.string() << "/\r\nLCUTBULL\r\n";
+  const fs::path report = root / "standard-output";
+  StyleFigures figures{style.name, {}};
+  for (const int cores : {1, 2, 4, 8}) {
+    if (static_cast<unsigned>(firstCpu + cores) > usable) {
+      std::printf("\n%d cores: not measured, the machine allows %u from processor %d\n", cores,
+                  usable - static_cast<unsigned>(std::min<int>(firstCpu, static_cast<int>(usable))),
+                  firstCpu);
+      continue;
+    }
+    const std::optional<CoreFigures> measured =
+        MeasureOnCores(program, work, set, Cpus{firstCpu, cores}, report);
+    if (!measured) return false;
+    figures.cores.push_back(*measured);
+  }
+  std::printf("\nLCUT.DAT: %zu bytes\n", ReadWhole(work / "LCUT.DAT").size());
+  table.push_back(figures);
+  // The next style's logs take the page cache's room.
+  std::error_code ignored;
+  fs::remove_all(root / std::string(style.name), ignored);
   return true;
+}
+
+void PrintTable(const std::vector<StyleFigures>& table) {
+  if (table.empty()) return;
+  std::printf("\nprogram / wc -l (pty / headless), a row a style:\n");
+  std::printf("  %-10s", "style");
+  for (const CoreFigures& column : table.front().cores) {
+    std::printf("  %d core%s (goal %.2f)", column.cores, column.cores == 1 ? " " : "s",
+                GoalToWc(column.cores));
+  }
+  std::printf("  peak RSS\n");
+  for (const StyleFigures& row : table) {
+    std::printf("  %-10.*s", int(row.style.size()), row.style.data());
+    double peak = 0;
+    for (const CoreFigures& column : row.cores) {
+      std::printf("  %5.2f (%4.2f)        ", column.toWc, column.terminalToHeadless);
+      peak = std::max(peak, column.peakMib);
+    }
+    std::printf("  %.1f MiB\n", peak);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
+  std::vector<std::string_view> chosen;
   std::uint64_t mib = 1024;
   bool keep = false;
   int firstCpu = 0;
@@ -524,16 +689,22 @@ int main(int argc, char** argv) {
       mib = std::strtoull(argv[++i], nullptr, 10);
     } else if (argument == "--first-cpu" && i + 1 < argc) {
       firstCpu = std::atoi(argv[++i]);
+    } else if (argument == "--style" && i + 1 < argc) {
+      chosen.emplace_back(argv[++i]);
     } else if (argument == "--keep") {
       keep = true;
     } else {
       positional.emplace_back(argument);
     }
   }
-  if (mib == 0 || positional.size() > 2) {
+  const auto known = [](std::string_view name) {
+    return std::any_of(std::begin(kStyles), std::end(kStyles),
+                       [name](const LogStyle& style) { return style.name == name; });
+  };
+  if (mib == 0 || positional.size() > 2 || !std::all_of(chosen.begin(), chosen.end(), known)) {
     std::fprintf(stderr,
                  "usage: scan_bench [LINECUTTER [MAKE_RENEGADE_DAT]] [--mib N] [--first-cpu K] "
-                 "[--keep]\n");
+                 "[--style releases|coloured|daily]... [--keep]\n");
     return 2;
   }
 
@@ -543,76 +714,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path root = pattern;
-  const fs::path bbs = root / "BBS";
-  const fs::path logs = bbs / "LOGS";
-  const fs::path text = bbs / "MISC";
-  const fs::path work = root / "RUN";
-  for (const fs::path& directory : {logs, text, work}) fs::create_directories(directory);
-
-  std::printf("writing %llu MiB of logs in %s\n", static_cast<unsigned long long>(mib),
-              logs.c_str());
-  const LogSet set = WriteLogs(logs, mib * 1024 * 1024);
-  const double gigabytes = double(set.bytes) / 1e9;
-  const unsigned usable = lc::UsableProcessorCount();
-  std::printf("logs: %d files, %.1f MiB, %llu calls, %llu counted hang-ups; %u usable processors\n",
-              kLogCount, double(set.bytes) / kMiB, static_cast<unsigned long long>(set.calls),
-              static_cast<unsigned long long>(set.hangups), usable);
-
-  const lc::ScanShape machine = lc::MachineScanShape();
-  for (const lc::ScanPath path : {lc::ScanPath::Plain, lc::ScanPath::Sse2, lc::ScanPath::Avx2}) {
-    if (!lc::ScanPathSupported(path)) continue;
-    for (const unsigned workers : {0u, machine.workers}) {
-      lc::ScanShape shape = machine;
-      shape.path = path;
-      shape.workers = workers;
-      std::uint64_t counted = 0;
-      const double seconds = BestOf([&] { counted = ScanInProcess(logs, work, shape); });
-      std::printf("scan with tally, %-5s %u worker%s: %7.3f s  %6.2f GB/s  (%llu hang-ups%s)\n",
-                  PathName(path), workers, workers == 1 ? " " : "s", seconds, gigabytes / seconds,
-                  static_cast<unsigned long long>(counted),
-                  counted == set.hangups ? "" : ", EXPECTED A DIFFERENT NUMBER");
-      if (machine.workers == 0) break;
+  std::vector<StyleFigures> table;
+  bool measured = true;
+  for (const LogStyle& style : kStyles) {
+    if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), style.name) == chosen.end()) {
+      continue;
+    }
+    if (!MeasureStyle(style, root, mib, positional, firstCpu, table)) {
+      measured = false;
+      break;
     }
   }
-
-  if (!positional.empty()) {
-    const std::string program = fs::absolute(positional[0]).string();
-    const std::string logDirectory = logs.string() + "/";
-    const std::string textDirectory = text.string() + "/";
-    const fs::path record = bbs / "RENEGADE.DAT";
-    if (positional.size() == 2) {
-      const ChildRun made =
-          RunChild({fs::absolute(positional[1]).string(), record.string(), "--text", textDirectory,
-                    "--log", logDirectory, "--older", std::to_string(kLogCount - 1)},
-                   work, Cpus{0, static_cast<int>(usable)});
-      if (made.exitCode != 0) {
-        std::fprintf(stderr, "make_renegade_dat failed with %d\n", made.exitCode);
-        return 1;
-      }
-    } else {
-      WriteRecordDirectly(record, textDirectory, logDirectory, kLogCount - 1);
-    }
-    std::ofstream(work / "LCUT.CFG", std::ios::binary) << bbs.string() << "/\r\nLCUTBULL\r\n";
-    const fs::path report = root / "standard-output";
-    for (const int cores : {1, 2, 4}) {
-      if (static_cast<unsigned>(firstCpu + cores) > usable) {
-        std::printf(
-            "\n%d cores: not measured, the machine allows %u from processor %d\n", cores,
-            usable - static_cast<unsigned>(std::min<int>(firstCpu, static_cast<int>(usable))),
-            firstCpu);
-        continue;
-      }
-      if (!MeasureOnCores(program, work, set, Cpus{firstCpu, cores}, report)) return 1;
-    }
-    const std::string tally = ReadWhole(work / "LCUT.DAT");
-    std::printf("\nLCUT.DAT: %zu bytes\n", tally.size());
-  }
+  PrintTable(table);
 
   if (keep) {
     std::printf("kept %s\n", root.c_str());
-    return 0;
+    return measured ? 0 : 1;
   }
   std::error_code ignored;
   fs::remove_all(root, ignored);
-  return 0;
+  return measured ? 0 : 1;
 }

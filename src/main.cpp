@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,8 @@ int main(int argc, char** argv) {
   // filter, which cannot build the line itself.
   NativePlatform services(lc::RunErrorLine(200, lc::FaultPlace::DivisionByZero));
   lc::ProgramState state(services.Services());
-  return lc::RunCommandLine(std::vector<std::string>(argv, argv + argc), state);
+  const char* forcedScanPath = std::getenv(std::string(lc::kScanPathVariable).c_str());
+  return lc::RunCommandLine(
+      std::vector<std::string>(argv, argv + argc), state,
+      forcedScanPath != nullptr ? std::optional<std::string>(forcedScanPath) : std::nullopt);
 }

@@ -417,9 +417,12 @@ bool Console::FrameDue() {
 }
 
 void Console::Tick() {
-  if (!terminal_.Attached()) return;
-  tickTime_ = clock_.Now();
-  if (unsent_ && FrameDue()) Present();
+  if (terminal_.Attached()) {
+    tickTime_ = clock_.Now();
+    if (unsent_ && FrameDue()) Present();
+  }
+  // Long work with nothing to write still ends soon after a break.
+  CheckBreak();
 }
 
 void Console::SendUnsent() {

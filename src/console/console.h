@@ -51,10 +51,10 @@ namespace lc {
 //  - WriteColouredLine is a row of write operations; a line it writes at
 //    the bottom of the window may be held and drawn later (see there), which
 //    no observer and no send can tell apart.
-//  - At the end of every write operation (WriteText, WriteNumber, WriteLine)
-//    and at every key ReadLine takes, and nowhere else, a pending break
-//    (Terminal::TakeBreak) writes "^C" and a line end at the cursor, sends
-//    the screen and throws ProcessExit{255}. ClearWindow, PutCells and
+//  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
+//    at every key ReadLine takes and at every Tick, and nowhere else, a
+//    pending break (Terminal::TakeBreak) writes "^C" and a line end at the
+//    cursor, sends the screen and throws ProcessExit{255}. ClearWindow, PutCells and
 //    FillWindow send at the same pace but leave a break pending for the next
 //    write.
 class Console {
@@ -104,8 +104,9 @@ class Console {
   void PutCells(const std::uint8_t* block, std::size_t length);
   void FillWindow(std::uint8_t character, std::uint8_t attribute);
 
-  // Sends what is left unsent when a frame has passed since the last send.
-  // Headless it does nothing; else it costs a clock reading. Work that
+  // Sends what is left unsent when a frame has passed since the last send,
+  // then acts on a pending break as a write does. Headless it sends nothing;
+  // else it costs a clock reading. Work that
   // ticks often lets the writes between two ticks judge the frame by the
   // last tick's reading instead of reading the clock each: from a Tick until
   // the next send or EndTicks they do, so a write waits at most until the

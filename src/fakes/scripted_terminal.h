@@ -36,6 +36,8 @@ class ScriptedTerminal final : public Terminal {
   void PressBreak() { script_.push_back({Key{Key::Kind::Ignored}, true}); }
   // A break that arrives during the Present call number `count` (1-based).
   void BreakAtPresent(int count) { breakAtPresent_ = count; }
+  // A break that arrives now, whatever the console is doing.
+  void BreakNow() { breakPending_ = true; }
 
   // Observations.
   const ScreenCells& Shown() const { return shown_; }

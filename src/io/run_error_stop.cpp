@@ -20,7 +20,14 @@ std::string RunErrorLine(int errorNumber, FaultPlace place) {
 
 Diagnosis RunErrorDiagnosis(int errorNumber, FaultPlace place, const IoFailure& failure) {
   std::string what = RunErrorName(errorNumber, place);
-  if (!failure.operation.empty()) what = std::string(failure.operation) + " failed (" + what + ")";
+  if (!failure.operation.empty()) {
+    // Appended, not joined with +, which GCC 12 wrongly warns of at -O3 (-Wrestrict).
+    std::string named(failure.operation);
+    named += " failed (";
+    named += what;
+    named += ')';
+    what = std::move(named);
+  }
   IoFailure told = failure;
   if (told.errorNumber == 0) told.errorNumber = errorNumber;  // a failure of no file
   return Diagnosis{std::move(what), FailedFile(told), FailureReason(told), {}};

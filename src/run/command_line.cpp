@@ -15,6 +15,8 @@
 #include "io/drive_map.h"
 #include "platform/system_error.h"
 #include "run/run_sequence.h"
+#include "scan/kernels/scan_kernels.h"
+#include "shared/scan_path.h"
 
 namespace lc {
 
@@ -150,7 +152,32 @@ int UsageExitCode() {
   return EX_USAGE;
 }
 
-int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state) {
+namespace {
+
+// The scan path LINECUTTER_SCAN_PATH names, into state.scanPath; else the
+// line that says what is wrong with it.
+std::string TakeScanPath(std::string_view name, ProgramState& state) {
+  const ProcessorFeatures features = ReadProcessorFeatures();
+  std::string running;
+  for (const ScanPath path : kScanPaths) {
+    if (!ScanPathRuns(path, features)) continue;
+    running += (running.empty() ? "" : ", ") + std::string(ScanPathName(path));
+  }
+  const std::string what =
+      "linecutter: " + std::string(kScanPathVariable) + "=" + std::string(name);
+  const std::optional<ScanPath> path = ScanPathNamed(name);
+  if (!path) return what + ": no such scan path; this processor runs " + running + "\n";
+  if (!ScanPathRuns(*path, features)) {
+    return what + ": this processor does not run that path; it runs " + running + "\n";
+  }
+  state.scanPath = path;
+  return {};
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state,
+                   const std::optional<std::string>& forcedScanPath) {
   Process& process = state.platform.process;
   const Request request = Parse(arguments, state.drives, state.files.Unmapped());
   if (!request.problem.empty()) {
@@ -165,6 +192,12 @@ int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& stat
       return 1;
     }
     return 0;
+  }
+  if (forcedScanPath && !forcedScanPath->empty()) {
+    if (const std::string problem = TakeScanPath(*forcedScanPath, state); !problem.empty()) {
+      process.WriteStandardErrorLine(problem);
+      return UsageExitCode();
+    }
   }
   return RunProgram(state);
 }

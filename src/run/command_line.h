@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,13 @@ int UsageExitCode();
 //    not LETTER:=DIR or LETTER=DIR, a letter given twice, a DIR that is not
 //    an existing directory): one line saying so, with a hint to --help, on
 //    standard error, and UsageExitCode().
+// `forcedScanPath` is the value of LINECUTTER_SCAN_PATH, a testing aid, when
+// it is set and not empty: for a run it must name a scan path this processor
+// runs ("plain", "sse2", "avx2"; "neon" on arm64), which the scan then takes
+// (state.scanPath); any other value gives one line on standard error and
+// UsageExitCode().
 // Except for a run, nothing is drawn and no file is opened.
-int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state);
+int RunCommandLine(const std::vector<std::string>& arguments, ProgramState& state,
+                   const std::optional<std::string>& forcedScanPath = std::nullopt);
 
 }  // namespace lc

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -27,25 +26,17 @@ class ChunkOutcome {
   // Starts over for a chunk whose starting state is not known yet.
   void BeginUnknown();
 
-  // Inline: the chunk scanner applies every line that matters through these.
+  // Steps 2 to 4 of the line state machine, as `effect` (JudgeLine's) says:
+  // the one place that knows what each kind of line does.
   void Apply(const LineEffect& effect) {
     if (effect.userLine) {
-      std::memcpy(TakeUser(effect.nameLength), effect.name.data(), effect.nameLength);
+      userKnown_ = true;
+      userLength_ = effect.nameLength;
+      user_ = effect.name;
+      newUser_ = Flag::Clear;
     }
-    ApplyTests({effect.test, effect.newUserLine});
-  }
-  // Step 2 on a user line: the user becomes the name of `length` characters
-  // that the caller puts at the place returned, and the new-user flag clears.
-  char* TakeUser(std::uint8_t length) {
-    userKnown_ = true;
-    userLength_ = length;
-    newUser_ = Flag::Clear;
-    return user_.data();
-  }
-  // Steps 3 and 4, after step 2.
-  void ApplyTests(LineTests tests) {
-    if (tests.newUserLine) newUser_ = Flag::Set;
-    switch (tests.test) {
+    if (effect.newUserLine) newUser_ = Flag::Set;
+    switch (effect.test) {
       case LineTest::None:
         break;
       case LineTest::Logon:

@@ -49,7 +49,7 @@ class ChunkPipeline::LogEnd {
 };
 
 ChunkPipeline::ChunkPipeline(const ScanShape& shape)
-    : shape_(shape), scanner_(shape.path), chunkBytes_(shape.soloChunkBytes) {
+    : shape_(shape), scanner_(shape.kernels), chunkBytes_(shape.soloChunkBytes) {
   for (std::size_t i = 0; i < HoldableWith(shape.workers); ++i) {
     jobs_.push_back(std::make_unique<Job>());
     free_.push_back(jobs_.back().get());
@@ -72,7 +72,7 @@ void ChunkPipeline::StartWorkers() {
   try {
     for (unsigned i = 0; i < shape_.workers; ++i) {
       workers_.emplace_back([this] {
-        ChunkScanner scanner(shape_.path);
+        ChunkScanner scanner(shape_.kernels);
         Work(scanner);
       });
     }

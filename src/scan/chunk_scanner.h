@@ -1,40 +1,31 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
-#include "scan/byte_classes.h"
 #include "scan/chunk_outcome.h"
-#include "scan/scan_path.h"
+#include "scan/kernels/scan_kernels.h"
+#include "scan/line_finder.h"
 
 namespace lc {
 
-// Puts every line of a chunk of a log through the line rules in one pass
-// over its bytes: the bytes are sorted into line ends, hyphens, code
-// characters, blanks and "#", and the bytes left once the codes are removed,
-// a few blocks ahead of the lines (with the instruction set of the path it
-// was made with), and a line of up to 64 bytes is then decided from those
-// bits: the places of its hyphens, blanks and "#" in the stripped text find
-// a user line's mark and cut, and only the name and the tested characters
-// are read, where they stand in the line. Longer lines without a hyphen
-// are decided from their first 64 bytes when those hold 17 characters or
-// more; the rest go through the full rules. Each line counts with its first
-// 255 characters, as the line state machine does.
-//
-// In a chunk a line ends at CR, an LF right after a CR belongs to the line
-// end, and the text after the last CR, if any, is a line of its own (the
-// end of a log). One scanner serves one thread; it keeps its sorting space
-// from chunk to chunk.
+// Puts every line of a chunk of a log through the line rules, in two stages:
+// the vector stage (LineFinder) finds the lines, strips their colour codes
+// and drops those that cannot change the state; the scalar stage judges each
+// line left (JudgeLine) and applies it (ChunkOutcome), as the line-at-a-time
+// scan does. One scanner serves one thread.
 class ChunkScanner {
  public:
-  explicit ChunkScanner(ScanPath path) : path_(path) {}
+  explicit ChunkScanner(const ScanKernels& kernels) : finder_(kernels) {}
 
   // Adds the chunk's lines to `outcome`, which the caller has begun.
-  void Scan(std::string_view chunk, ChunkOutcome& outcome);
+  void Scan(std::string_view chunk, ChunkOutcome& outcome) {
+    finder_.Find(chunk, [&outcome](std::string_view line, bool mayHoldHyphen) {
+      outcome.Apply(JudgeLine(line, mayHoldHyphen));
+    });
+  }
 
  private:
-  ScanPath path_;
-  std::vector<ByteClasses> classes_;
+  LineFinder finder_;
 };
 
 }  // namespace lc

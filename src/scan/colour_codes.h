@@ -15,10 +15,9 @@ namespace lc {
 // Returns `text` without its colour codes.
 std::string StripColourCodes(std::string_view text);
 
-// The same into a caller's buffer, for the log scan's hot path: puts the
-// first min(limit, size of the result) bytes of the result at the start of
-// `out` and returns that number. `out` must hold text.size() bytes, whatever
-// the limit: all of it may be used while the codes are removed.
+// The same into a caller's buffer: puts the first min(limit, size of the
+// result) bytes of the result at the start of `out` and returns that number.
+// `out` must hold min(limit, text.size()) bytes.
 std::size_t StripColourCodesInto(std::string_view text, char* out,
                                  std::size_t limit = std::string_view::npos);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/line_texts.h"
+
 namespace lc {
 
 // What the scan knows about the call in progress. It begins cleared once per
@@ -17,12 +19,20 @@ struct ScanState {
   std::string currentUser;   // CurrentUser: from the latest user line, at most 20 characters
 };
 
-// The longest log line the scan looks at, and the longest name it keeps.
-inline constexpr std::size_t kLogLineLimit = 255;
+// The longest name the scan keeps.
 inline constexpr std::size_t kUserNameLimit = 20;
 
-// Puts one log line (as read, colour codes still in it; only its first 255
-// characters count) through the line state machine:
+// The texts the line rules look for (line_texts.h).
+inline constexpr std::string_view kUserMark = kUserMarkText;
+inline constexpr std::string_view kNewUserLine = kNewUserText;
+inline constexpr std::string_view kHangupLine = kHangupText;
+inline constexpr std::string_view kLogonMark = kLogonText;
+inline constexpr std::string_view kLogoffMark = kLogoffText;
+// The characters a user line's "#" cut takes out, the "#" first.
+inline constexpr std::size_t kNumberCut = 15;
+
+// The line state machine, on one log line (as read, colour codes still in
+// it; only its first 255 characters count):
 //  1. colour codes are removed;
 //  2. a user line (its first "--" followed directly by a space) sets
 //     currentUser and clears newUserFlag. When the line holds a "#", the 15
@@ -38,18 +48,17 @@ inline constexpr std::size_t kUserNameLimit = 20;
 //     counts. Steps 3 and 4 see the line after step 2's cut.
 // Returns true for a hang-up that counts: the caller reports it and records
 // it under state.currentUser. A hang-up changes no flag.
+//
+// It is the reference scan, a line at a time: the chunked scan strips the
+// codes of many lines at once (LineFinder) and then puts each through the
+// same JudgeLine and ChunkOutcome as this does.
 bool ScanLine(ScanState& state, std::string_view line);
 
-// The same rules split in two: what a line does, found from the line alone,
-// and that applied to a state. A line's effect never depends on the state,
-// so lines can be judged before the state they meet is known.
+// Steps 2 to 4 split in two: what a line does, found from the line alone
+// (JudgeLine), and that applied to a state (ChunkOutcome). A line's effect
+// never depends on the state, so lines can be judged before the state they
+// meet is known.
 enum class LineTest : std::uint8_t { None, Logon, Logoff, Hangup };
-
-// What steps 3 and 4 found on a line.
-struct LineTests {
-  LineTest test = LineTest::None;
-  bool newUserLine = false;  // step 3 applies
-};
 
 struct LineEffect {
   bool userLine = false;           // step 2 applies: the user becomes `name`, newUserFlag clears
@@ -61,29 +70,9 @@ struct LineEffect {
   std::string_view Name() const { return {name.data(), nameLength}; }
 };
 
-// What the line's two tested marks are: whether it holds a "-" anywhere, and
-// whether one of its first six bytes is a code character ("^" or 0x03).
-struct LineMarks {
-  bool hyphen;
-  bool codeInPrefix;
-};
-
-inline constexpr std::size_t kTestedPrefix = 6;
-inline constexpr std::string_view kNewUserLine = " *** NewUser ***";
-inline constexpr std::string_view kHangupLine = "-= Hung Up =-";
-// The characters a user line's "#" cut takes out, the "#" first.
-inline constexpr std::size_t kNumberCut = 15;
-
-// Step 4's tests of characters 4-5 and 5-6 on `text` (the line after step 2,
-// or as much of its start as holds them): Logon, Logoff or None.
-inline LineTest PrefixTest(std::string_view text) {
-  if (text.size() >= 5 && text[3] == 'o' && text[4] == 'n') return LineTest::Logon;
-  if (text.size() >= 6 && text[4] == 'f' && text[5] == 'f') return LineTest::Logoff;
-  return LineTest::None;
-}
-
-// The effect of `line`, already cut to 255 characters, whose marks are
-// `marks` (which must be true of it).
-LineEffect JudgeMarkedLine(std::string_view line, LineMarks marks);
+// Steps 2 to 4 on `line`: the first 255 characters of a log line at most,
+// its colour codes removed (step 1). `mayHoldHyphen` false tells that the
+// line holds no "-" (so no user mark), which the caller may know already.
+LineEffect JudgeLine(std::string_view line, bool mayHoldHyphen = true);
 
 }  // namespace lc

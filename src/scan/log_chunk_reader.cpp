@@ -4,13 +4,9 @@
 #include <cstring>
 
 #include "scan/line_state_machine.h"
+#include "scan/log_bytes.h"
 
 namespace lc {
-
-namespace {
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-}  // namespace
 
 LogChunkReader::LogChunkReader(TextFile& log) : log_(log) {}
 
@@ -49,7 +45,7 @@ void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
     const bool shortRead = got < wanted;
     if (skipping_) {
       char* fresh = chunk.bytes.data() + size;
-      const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kCarriageReturn, got));
+      const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kLineEnd, got));
       if (lineEnd == nullptr) continue;  // still inside the cut line
       got -= static_cast<std::size_t>(lineEnd - fresh);
       std::memmove(fresh, lineEnd, got);
@@ -70,7 +66,7 @@ void LogChunkReader::Cut(LogChunk& chunk) {
     // The last CR before the last byte.
     const char* first = chunk.bytes.data();
     for (std::size_t at = size - 1; at-- > 0;) {
-      if (first[at] == kCarriageReturn) {
+      if (first[at] == kLineEnd) {
         cut = at + 1;
         if (first[cut] == kLineFeed) ++cut;
         break;
@@ -80,12 +76,12 @@ void LogChunkReader::Cut(LogChunk& chunk) {
   if (error_ == 0) {
     // The open line: its first 255 characters, and the CR that may end it.
     std::size_t content = size - cut;
-    const bool closed = content > 0 && chunk.bytes[size - 1] == kCarriageReturn;
+    const bool closed = content > 0 && chunk.bytes[size - 1] == kLineEnd;
     if (closed) --content;
     const std::size_t kept = std::min(content, kLogLineLimit);
     carry_.assign(chunk.bytes.data() + cut, kept);
     if (closed) {
-      carry_ += kCarriageReturn;
+      carry_ += kLineEnd;
       skipping_ = false;
     } else {
       skipping_ = skipping_ || content > kLogLineLimit;

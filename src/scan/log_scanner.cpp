@@ -87,7 +87,7 @@ bool NameWasCut(std::string_view name) {
 }
 
 void ScanLogs(ProgramState& state) {
-  ScanLogs(state, MachineScanShape());
+  ScanLogs(state, MachineScanShape(state.scanPath));
 }
 
 void ScanLogs(ProgramState& state, const ScanShape& shape) {

@@ -6,10 +6,11 @@
 
 namespace lc {
 
-ScanShape MachineScanShape() {
+ScanShape MachineScanShape(std::optional<ScanPath> path) {
   constexpr unsigned kMostWorkers = 7;
+  const ProcessorFeatures features = ReadProcessorFeatures();
   ScanShape shape;
-  shape.path = FastestScanPath();
+  shape.kernels = KernelsFor(path.value_or(FastestScanPath(features)), features);
   shape.workers = std::min(UsableProcessorCount() - 1, kMostWorkers);
   return shape;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "io/text_file.h"
-#include "scan/scan_path.h"
+#include "scan/kernels/scan_kernels.h"
+#include "shared/scan_path.h"
 
 namespace lc {
 
 // How the log scan goes about its work; the results never depend on it.
 struct ScanShape {
-  ScanPath path = ScanPath::Plain;
+  ScanKernels kernels = KernelsFor(ScanPath::Plain, ProcessorFeatures{});
   unsigned workers = 0;  // threads beside the calling one
   // The fresh bytes of a chunk while the calling thread scans alone, and once
   // the workers run. One read buffer each: the chunks held then stay within
@@ -21,9 +23,10 @@ struct ScanShape {
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };
 
-// The shape for this machine: the fastest path its processor runs, and one
-// worker for each usable processor but one (the BBS's own programs run
-// beside the scan), at most seven.
-ScanShape MachineScanShape();
+// The shape for this machine: the kernels of `path` (which must run here),
+// else of the fastest path its processor runs, and one worker for each
+// usable processor but one (the BBS's own programs run beside the scan), at
+// most seven.
+ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc

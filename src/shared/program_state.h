@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/console.h"
 #include "io/drive_map.h"
@@ -12,6 +13,7 @@
 #include "shared/dropped_names.h"
 #include "shared/hangup_tally.h"
 #include "shared/program_settings.h"
+#include "shared/scan_path.h"
 
 namespace lc {
 
@@ -40,8 +42,11 @@ struct ProgramState {
   HangupTally tally;
   DroppedNames droppedNames;      // hang-ups the full tally could not count
   std::uint64_t bbsFileSize = 0;  // of RENEGADE.DAT, once LoadBbsPaths has read it
-  TextFile settingsFile;          // LCUT.CFG stays open from ReadSettings to the end
-  TextFile tallyFile;             // LCUT.DAT, from CreateTallyFile to WriteTallyFile
+  // The scan's kernels, when LINECUTTER_SCAN_PATH chose them; else the
+  // fastest this processor runs.
+  std::optional<ScanPath> scanPath;
+  TextFile settingsFile;  // LCUT.CFG stays open from ReadSettings to the end
+  TextFile tallyFile;     // LCUT.DAT, from CreateTallyFile to WriteTallyFile
 };
 
 }  // namespace lc

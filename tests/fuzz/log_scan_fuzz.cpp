@@ -158,14 +158,15 @@ std::string ScanPhasePieces(lc::MemoryFileSystem& files) {
 void CheckChunkedScan(std::uint8_t shapeByte, std::uint8_t cutByte, std::string_view log,
                       std::size_t readChunk) {
   constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 65, 300, 65536};
-  constexpr lc::ScanPath kPaths[] = {lc::ScanPath::Plain, lc::ScanPath::Sse2, lc::ScanPath::Avx2};
+  const lc::ProcessorFeatures features = lc::ReadProcessorFeatures();
+  lc::ScanPath path = lc::kScanPaths[shapeByte % std::size(lc::kScanPaths)];
+  if (!lc::ScanPathRuns(path, features)) path = lc::ScanPath::Plain;
   lc::ScanShape shape;
-  shape.path = kPaths[shapeByte % 3];
-  if (!lc::ScanPathSupported(shape.path)) shape.path = lc::ScanPath::Plain;
-  shape.workers = (shapeByte / 3) % 3;
-  shape.chunkBytes = kChunkSizes[(shapeByte / 9) % std::size(kChunkSizes)];
+  shape.kernels = lc::KernelsFor(path, features);
+  shape.workers = (shapeByte / 4) % 3;
+  shape.chunkBytes = kChunkSizes[(shapeByte / 12) % std::size(kChunkSizes)];
   shape.soloChunkBytes = shape.chunkBytes;
-  shape.threadThreshold = (shapeByte / 72) % 2 == 0 ? 0 : log.size() / 2;
+  shape.threadThreshold = (shapeByte / 96) % 2 == 0 ? 0 : log.size() / 2;
   const std::size_t cut = log.size() * cutByte / 255;
   const std::vector<std::string> logs = {std::string(log.substr(0, cut)),
                                          std::string(log.substr(cut))};

@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "run/run_fixture.h"
+#include "scan/kernels/scan_kernels.h"
 
 namespace lc::test {
 namespace {
@@ -159,6 +160,43 @@ TEST_F(RunTest, WithNoArgumentsTheRunGoesOn) {
   platform.terminal.SetHeadless();
   EXPECT_EQ(RunCommandLine({"linecutter"}, state), 103);
   EXPECT_EQ(platform.process.installs, 1);
+}
+
+// LINECUTTER_SCAN_PATH names a path this processor lacks, or none at all:
+// refused as a bad command line is, before the run, with one line naming
+// the paths that run here. One it runs is what the scan takes.
+TEST_F(RunTest, AForcedScanPathIsTakenOnlyWhereItRuns) {
+  SealProgram();
+  platform.terminal.SetHeadless();
+  const ProcessorFeatures features = ReadProcessorFeatures();
+  std::vector<std::string> refused = {"avx512", "AVX2", "plain ", "fastest"};
+  for (const ScanPath path : kScanPaths) {
+    const std::string name(ScanPathName(path));
+    if (!ScanPathRuns(path, features)) {
+      refused.push_back(name);
+      continue;
+    }
+    ProgramState run(platform.services);
+    EXPECT_EQ(RunCommandLine({"linecutter"}, run, name), 103) << name;
+    EXPECT_EQ(run.scanPath, path) << name;
+  }
+  const int installs = platform.process.installs;
+  const int presents = platform.terminal.Presents();
+  for (const std::string& name : refused) {
+    platform.process.standardError.clear();
+    ProgramState run(platform.services);
+    EXPECT_EQ(RunCommandLine({"linecutter"}, run, name), 64) << name;
+    const std::string& error = platform.process.standardError;
+    EXPECT_TRUE(error.starts_with("linecutter: LINECUTTER_SCAN_PATH=" + name + ": ")) << error;
+    EXPECT_NE(error.find("runs plain"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+  }
+  EXPECT_EQ(platform.process.installs, installs);
+  EXPECT_EQ(platform.terminal.Presents(), presents);
+  // Set but empty, it chooses nothing.
+  ProgramState run(platform.services);
+  EXPECT_EQ(RunCommandLine({"linecutter"}, run, std::string()), 103);
+  EXPECT_EQ(run.scanPath, std::nullopt);
 }
 
 TEST_F(RunTest, TheUsageExitCodeIsThatOfSysexits) {

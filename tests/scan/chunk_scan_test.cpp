@@ -6,32 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "scan/byte_classes.h"
 #include "scan/chunk_outcome.h"
 #include "scan/chunk_scanner.h"
 #include "scan/chunked_scan_check.h"
-#include "scan/scan_path.h"
+#include "scan/colour_codes.h"
+#include "scan/line_finder.h"
+#include "scan/scan_paths.h"
 
 namespace lc::test {
 namespace {
 
-constexpr ScanPath kPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2};
-
-std::vector<ScanPath> SupportedPaths() {
-  std::vector<ScanPath> paths;
-  for (const ScanPath path : kPaths) {
-    if (ScanPathSupported(path)) paths.push_back(path);
-  }
-  return paths;
-}
-
-std::string PathName(ScanPath path) {
-  return path == ScanPath::Plain ? "plain" : path == ScanPath::Sse2 ? "SSE2" : "AVX2";
-}
-
-ScanShape ShapeOf(ScanPath path, unsigned workers, std::size_t chunkBytes) {
+ScanShape ShapeOf(const ScanKernels& kernels, unsigned workers, std::size_t chunkBytes) {
   ScanShape shape;
-  shape.path = path;
+  shape.kernels = kernels;
   shape.workers = workers;
   shape.soloChunkBytes = chunkBytes;
   shape.chunkBytes = chunkBytes;
@@ -39,138 +26,204 @@ ScanShape ShapeOf(ScanPath path, unsigned workers, std::size_t chunkBytes) {
   return shape;
 }
 
-// Every path, alone and with three workers, in chunks of every size that
-// meets a block or line edge, over reads of any size and of one byte.
-void ExpectEveryShapeAgrees(const std::vector<std::string>& logs, std::string_view what) {
+// Alone and with three workers, in chunks of every size that meets a block
+// or line edge, over reads of any size and of one byte.
+void ExpectEveryShapeAgrees(const ScanKernels& kernels, const std::vector<std::string>& logs,
+                            std::string_view what) {
   constexpr std::size_t kChunkSizes[] = {1,  2,   3,   5,   7,   16,   63,   64,
                                          65, 127, 255, 256, 257, 1000, 4096, 65536};
   for (const std::size_t readChunk : {std::size_t{1} << 30, std::size_t{5}}) {
     const ScanResult expected = ReferenceScan(logs, readChunk);
-    for (const ScanPath path : SupportedPaths()) {
-      for (const unsigned workers : {0u, 3u}) {
-        for (const std::size_t chunkBytes : kChunkSizes) {
-          ASSERT_EQ(ChunkedScan(logs, readChunk, ShapeOf(path, workers, chunkBytes)), expected)
-              << what << ": " << PathName(path) << ", " << workers << " workers, chunks of "
-              << chunkBytes << ", reads of " << readChunk;
-        }
+    for (const unsigned workers : {0u, 3u}) {
+      for (const std::size_t chunkBytes : kChunkSizes) {
+        ASSERT_EQ(ChunkedScan(logs, readChunk, ShapeOf(kernels, workers, chunkBytes)), expected)
+            << what << ": " << workers << " workers, chunks of " << chunkBytes << ", reads of "
+            << readChunk;
       }
     }
   }
 }
 
-TEST(ScanPathTest, TheFastestPathIsSupported) {
-  EXPECT_TRUE(ScanPathSupported(ScanPath::Plain));
-  EXPECT_TRUE(ScanPathSupported(FastestScanPath()));
-}
-
-// AMD's processors before Zen 3 (family 19h) and Hygon's run pext and pdep as
-// microcode: the AVX2 path would be far slower there than the SSE2 one.
-TEST(ScanPathTest, ProcessorsThatGatherBitsSlowlyAreKnown) {
-  const struct {
-    std::string_view vendor;
-    unsigned family;
-    bool slow;
-  } kCases[] = {
-      {"AuthenticAMD", 0x15, true},  {"AuthenticAMD", 0x17, true},  {"HygonGenuine", 0x18, true},
-      {"AuthenticAMD", 0x19, false}, {"AuthenticAMD", 0x1A, false}, {"GenuineIntel", 0x06, false},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(SlowBitGathering(c.vendor, c.family), c.slow) << c.vendor << " " << c.family;
-  }
-}
-
-TEST(SortBytesTest, EveryPathSortsAsThePlainOne) {
-  std::uint64_t random = 0x5EED;
+std::string RandomBytes(std::uint64_t seed, std::size_t count, std::string_view alphabet) {
   std::string bytes;
-  for (int i = 0; i < 400; ++i) {
-    random = random * 6364136223846793005ull + 1442695040888963407ull;
-    constexpr char kAlphabet[] = {'\r', '\n', '-', '^', '\x03', 'a', ' ', '\xFF', '\0', '#'};
-    bytes += kAlphabet[(random >> 33) % std::size(kAlphabet)];
+  for (std::size_t i = 0; i < count; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    bytes += alphabet[(seed >> 33) % alphabet.size()];
   }
+  return bytes;
+}
+
+// A heap block of exactly the bytes, so that a read past it shows under the
+// address sanitizer.
+std::unique_ptr<char[]> ExactCopy(std::string_view bytes) {
+  auto copy = std::make_unique<char[]>(std::max<std::size_t>(bytes.size(), 1));
+  bytes.copy(copy.get(), bytes.size());
+  return copy;
+}
+
+// The lines a kernel hands on, as text: stripped, or the raw start of a
+// long line.
+std::vector<std::string> FoundBy(const ScanKernels& kernels, std::string_view chunk) {
+  const auto copy = ExactCopy(chunk);
+  std::vector<char> stripped(StrippedRoom(chunk.size()));
+  std::vector<LineSpan> spans(SpanRoom(chunk.size()));
+  const std::size_t count =
+      kernels.findLines(copy.get(), chunk.size(), stripped.data(), spans.data());
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    const LineSpan span = spans[i];
+    lines.push_back((span.hyphen != 0 ? "-" : "") +
+                    (span.rawLine != 0 ? "raw " + std::string(chunk.substr(span.start, span.length))
+                                       : std::string(stripped.data() + span.start, span.length)));
+  }
+  return lines;
+}
+
+using KernelTest = EveryPath;
+LINECUTTER_ON_EVERY_PATH(KernelTest);
+
+// The path's kernel hands on the lines the plain kernel hands on, over
+// chunks of every length around the blocks' edges.
+TEST_P(KernelTest, FindsTheLinesThePlainKernelFinds) {
+  const ScanKernels plain = KernelsFor(ScanPath::Plain, Features());
+  const std::string bytes =
+      RandomBytes(0x5EED, 700, std::string_view("\r\n-^\x03a #\xFF\0of*", 13));
   for (std::size_t size = 0; size <= bytes.size(); ++size) {
-    // A heap block of the exact size, so that a read past it shows under the
-    // address sanitizer.
-    const auto copy = std::make_unique<char[]>(size + 1);
-    bytes.copy(copy.get(), size);
-    const std::size_t blocks = (size + kClassBlock - 1) / kClassBlock;
-    std::vector<ByteClasses> plain(blocks);
-    SortBytes(ScanPath::Plain, copy.get(), size, plain.data());
-    for (const ScanPath path : SupportedPaths()) {
-      std::vector<ByteClasses> sorted(blocks);
-      SortBytes(path, copy.get(), size, sorted.data());
-      for (std::size_t block = 0; block < blocks; ++block) {
-        ASSERT_EQ(sorted[block].lineEnds, plain[block].lineEnds) << PathName(path) << " " << size;
-        ASSERT_EQ(sorted[block].hyphens, plain[block].hyphens) << PathName(path) << " " << size;
-        ASSERT_EQ(sorted[block].codes, plain[block].codes) << PathName(path) << " " << size;
-        ASSERT_EQ(sorted[block].kept, plain[block].kept) << PathName(path) << " " << size;
-      }
+    const std::string_view chunk = std::string_view(bytes).substr(0, size);
+    ASSERT_EQ(FoundBy(Kernels(), chunk), FoundBy(plain, chunk)) << "chunk of " << size;
+  }
+}
+
+// The lines of a chunk as the line reader gives them (each cut to 255
+// characters), their colour codes removed.
+std::vector<std::string> StrippedLines(std::string_view chunk) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < chunk.size()) {
+    std::size_t end = chunk.find('\r', start);
+    if (end == std::string_view::npos) end = chunk.size();
+    const std::string_view line = chunk.substr(start, std::min(end - start, kLogLineLimit));
+    lines.push_back(StripColourCodes(line));
+    start = end + 1;
+    if (start < chunk.size() && chunk[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+bool ChangesNothing(const LineEffect& effect) {
+  return !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
+}
+
+struct FoundLine {
+  std::string text;
+  bool mayHoldHyphen;
+};
+
+std::vector<FoundLine> FoundBy(LineFinder& finder, std::string_view chunk) {
+  const auto copy = ExactCopy(chunk);
+  std::vector<FoundLine> found;
+  finder.Find(std::string_view(copy.get(), chunk.size()),
+              [&found](std::string_view text, bool mayHoldHyphen) {
+                found.push_back({std::string(text), mayHoldHyphen});
+              });
+  return found;
+}
+
+// The finder hands on the chunk's lines in order, stripped, and drops only
+// lines that change nothing: the conservative judgement the scan relies on.
+// A line it says holds no hyphen holds none.
+void ExpectFindsAsTheLineReader(LineFinder& finder, std::string_view chunk, std::string_view what) {
+  const std::vector<FoundLine> found = FoundBy(finder, chunk);
+  std::size_t next = 0;
+  for (const std::string& line : StrippedLines(chunk)) {
+    if (next < found.size() && found[next].text == line) {
+      EXPECT_TRUE(found[next].mayHoldHyphen || line.find('-') == std::string::npos) << line;
+      ++next;
+      continue;
+    }
+    ASSERT_TRUE(ChangesNothing(JudgeLine(line))) << what << ": dropped \"" << line << "\"";
+  }
+  EXPECT_EQ(next, found.size()) << what << ": a line handed on is none of the chunk's";
+}
+
+using LineFinderTest = EveryPath;
+LINECUTTER_ON_EVERY_PATH(LineFinderTest);
+
+TEST_P(LineFinderTest, DropsOnlyLinesThatCannotChangeTheState) {
+  LineFinder finder(Kernels());
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    ExpectFindsAsTheLineReader(finder, RandomLog(seed, 300), "seed " + std::to_string(seed));
+    ExpectFindsAsTheLineReader(finder, RandomBytes(seed, 3000, "\r\n-^\x03 *onfNwUsreHgup=#"),
+                               "bytes of seed " + std::to_string(seed));
+  }
+  for (std::size_t size = 0; size <= 200; ++size) {
+    ExpectFindsAsTheLineReader(finder,
+                               RandomBytes(size, size, std::string_view("\r\n-^\x03ofx ", 9)),
+                               "short chunk " + std::to_string(size));
+  }
+}
+
+// Every line of a chunk, and the whole chunk, as the line state machine
+// takes them: what a line does, and only that, decides the state.
+TEST_P(LineFinderTest, HandsOnEveryLineThatChangesTheState) {
+  LineFinder finder(Kernels());
+  const std::vector<std::string> lines = {
+      "Logon",
+      "xxxoff",
+      " *** NewUser ***",
+      "-= Hung Up =-",
+      "1 -- JOE",
+      "^3Lo^4gon",
+      "^3-^4= Hung Up =-",
+      " ***^7 NewUser ***",
+      std::string(300, 'x') + "on",
+      "^1^2^3^4^5^6^7^8^9^0" + std::string(250, 'x'),
+  };
+  for (const std::string& line : lines) {
+    for (const std::string_view end : {"", "\r", "\r\n"}) {
+      const std::string chunk = "   quiet\r\n" + line + std::string(end);
+      const std::vector<FoundLine> found = FoundBy(finder, chunk);
+      const std::string expected = StripColourCodes(line.substr(0, kLogLineLimit));
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const FoundLine& at) {
+        return at.text == expected;
+      })) << line;
     }
   }
 }
 
-// A line's blanks and "#", read 64 bytes at a time where they are there and
-// byte by byte where they are not, on every path.
-TEST(SortBytesTest, SortsTheMarksOfALineAsThePlainWalk) {
-  const std::string bytes = "1 -- JOHN SMITH #12 on Node 1 -- ##  x#" + std::string(40, ' ') + "#";
-  for (std::size_t from = 0; from < 8; ++from) {
-    for (std::size_t count = 0; count <= kClassBlock && from + count <= bytes.size(); ++count) {
-      std::uint64_t blanks = 0;
-      std::uint64_t numbers = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        blanks |= static_cast<std::uint64_t>(bytes[from + i] == ' ') << i;
-        numbers |= static_cast<std::uint64_t>(bytes[from + i] == '#') << i;
-      }
-      for (const ScanPath path : SupportedPaths()) {
-        for (const std::size_t readable : {count, bytes.size() - from}) {
-          const MarkClasses marks = SortMarks(path, bytes.data() + from, count, readable);
-          ASSERT_EQ(marks.blanks, blanks) << PathName(path) << " " << from << " " << count;
-          ASSERT_EQ(marks.numbers, numbers) << PathName(path) << " " << from << " " << count;
-        }
-      }
-    }
-  }
+using ChunkScanTest = EveryPath;
+LINECUTTER_ON_EVERY_PATH(ChunkScanTest);
+
+TEST(ScanPathTest, TheFastestPathRunsAndPlainRunsEverywhere) {
+  const ProcessorFeatures features = ReadProcessorFeatures();
+  EXPECT_TRUE(ScanPathRuns(ScanPath::Plain, ProcessorFeatures{}));
+  EXPECT_TRUE(ScanPathRuns(FastestScanPath(features), features));
+  EXPECT_EQ(FastestScanPath(ProcessorFeatures{}), ScanPath::Plain);
 }
 
-// The kept bits are those the walk that removes the codes keeps, also when a
-// run of code characters crosses from block to block, and also when the
-// blocks are sorted a few at a time.
-TEST(SortBytesTest, KeepsTheBytesTheWalkKeepsInAnyPieces) {
-  std::uint64_t random = 0xC0DE;
-  std::string bytes;
-  for (int i = 0; i < 1000; ++i) {
-    random = random * 6364136223846793005ull + 1442695040888963407ull;
-    constexpr char kAlphabet[] = {'^', '^', '\x03', 'a', '\r', '-'};
-    bytes += kAlphabet[(random >> 33) % std::size(kAlphabet)];
-  }
-  std::vector<bool> kept(bytes.size(), false);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '^' || bytes[i] == '\x03') {
-      ++i;  // the code's second byte goes with it
-    } else {
-      kept[i] = true;
-    }
-  }
-  const std::size_t blocks = (bytes.size() + kClassBlock - 1) / kClassBlock;
-  for (const ScanPath path : SupportedPaths()) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, blocks}) {
-      std::vector<ByteClasses> sorted(blocks);
-      std::uint64_t carry = 0;
-      for (std::size_t first = 0; first < blocks; first += piece) {
-        SortBlocks(path, bytes.data(), bytes.size(), first, std::min(blocks, first + piece),
-                   sorted.data(), carry);
-      }
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        ASSERT_EQ(((sorted[i / kClassBlock].kept >> (i % kClassBlock)) & 1) != 0, kept[i])
-            << PathName(path) << ", pieces of " << piece << " blocks, byte " << i;
-      }
-    }
-  }
+// Each kernel runs only where the processor has all it needs.
+TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
+  ProcessorFeatures sse2Only;
+  sse2Only.sse2 = true;
+  ProcessorFeatures avx2WithoutPopcnt = sse2Only;
+  avx2WithoutPopcnt.avx2 = true;
+  ProcessorFeatures avx2 = avx2WithoutPopcnt;
+  avx2.popcnt = true;
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, sse2Only));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, avx2WithoutPopcnt));
+  EXPECT_EQ(FastestScanPath(sse2Only), ScanPath::Sse2);
+  EXPECT_EQ(FastestScanPath(avx2WithoutPopcnt), ScanPath::Sse2);
+#if defined(__x86_64__)
+  EXPECT_TRUE(ScanPathRuns(ScanPath::Avx2, avx2));
+  EXPECT_EQ(FastestScanPath(avx2), ScanPath::Avx2);
+#endif
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx2));
 }
 
-TEST(ChunkScanTest, AgreesWithThePlainRulesOverRandomLogs) {
+TEST_P(ChunkScanTest, AgreesWithThePlainRulesOverRandomLogs) {
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     ExpectEveryShapeAgrees(
-        {RandomLog(seed, 700), RandomLog(seed + 100, 300), RandomLog(seed + 200, 500)},
+        Kernels(), {RandomLog(seed, 700), RandomLog(seed + 100, 300), RandomLog(seed + 200, 500)},
         "seed " + std::to_string(seed));
   }
 }
@@ -179,7 +232,7 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOverRandomLogs) {
 // that go on from one log into the next, lines longer than 255 characters
 // whose tested bytes lie past the cut, end-of-file bytes, and line ends split
 // between reads.
-TEST(ChunkScanTest, AgreesWithThePlainRulesOverAdversarialLogs) {
+TEST_P(ChunkScanTest, AgreesWithThePlainRulesOverAdversarialLogs) {
   const std::string longTail(300, 'x');
   const std::vector<std::vector<std::string>> cases = {
       {"-= Hung Up =-\r\n-= Hung Up =-\r\nLogon\r\n1 -- JOE -- x\r\n-= Hung Up =-\r\n",
@@ -195,7 +248,7 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOverAdversarialLogs) {
        "\r\n1 -- A\r\n-= Hung Up =-"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    ExpectEveryShapeAgrees(cases[i], "case " + std::to_string(i));
+    ExpectEveryShapeAgrees(Kernels(), cases[i], "case " + std::to_string(i));
   }
 }
 
@@ -205,7 +258,7 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOverAdversarialLogs) {
 // leaves the hang-up or the new-user line. Each line is followed by a
 // hang-up before and after a logon, so that what it did to every part of
 // the state shows.
-TEST(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
+TEST_P(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
   std::string codes30;
   for (int i = 0; i < 30; ++i) codes30 += "^" + std::to_string(i % 10);
   const std::vector<std::string> lines = {
@@ -269,15 +322,15 @@ TEST(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
   for (const std::string& line : lines) {
     log += line + "\r\n-= Hung Up =-\r\nLogon\r\n-= Hung Up =-\r\nLogoff\r\n";
   }
-  ExpectEveryShapeAgrees({log}, "the lines the codes rearrange");
+  ExpectEveryShapeAgrees(Kernels(), {log}, "the lines the codes rearrange");
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    ExpectEveryShapeAgrees({"Logon\r\n" + lines[i] + "\r\n-= Hung Up =-"},
+    ExpectEveryShapeAgrees(Kernels(), {"Logon\r\n" + lines[i] + "\r\n-= Hung Up =-"},
                            "line " + std::to_string(i));
   }
 }
 
 TEST(ChunkOutcomeTest, KeepsAHangUpOfAnUnknownStartUntilTheStateIsKnown) {
-  ChunkScanner scanner(ScanPath::Plain);
+  ChunkScanner scanner(KernelsFor(ScanPath::Plain, ProcessorFeatures{}));
   ChunkOutcome outcome;
   outcome.BeginUnknown();
   scanner.Scan("-= Hung Up =-\r\n1 -- ANN -- x\r\n-= Hung Up =-\r\n", outcome);
@@ -318,7 +371,7 @@ TEST(LogChunkReaderTest, StreamsAFiftyMegabyteLineThroughBoundedChunks) {
   // Its blank before the hyphens that follow stands in a " --" too.
   const std::vector<std::string> logs = {*files.Find("SYSOP.LOG")};
   const ScanResult result =
-      ChunkedScan(logs, std::size_t{1} << 30, ShapeOf(FastestScanPath(), 3, kChunkBytes));
+      ChunkedScan(logs, std::size_t{1} << 30, ShapeOf(MachineScanShape().kernels, 3, kChunkBytes));
   EXPECT_EQ(result.hangups, std::vector<std::string>{"JOE -- "});
   EXPECT_EQ(result, ReferenceScan(logs, std::size_t{1} << 30));
 }

@@ -246,6 +246,31 @@ TEST(ScanLogsTest, AFailedReadInTheMiddleOfALogEndsTheRunWithTheRunTimeError) {
   EXPECT_EQ(harness.PanelRows(), PanelOf(1, {}));
 }
 
+// Ctrl-C while the last log is read, in a long stretch without a hang-up
+// and so without a write: the scan acts on it within a buffer or two, not
+// only at its next write, and the tally file stays as it was created.
+TEST(ScanLogsTest, ABreakDuringALongQuietStretchEndsTheScanWithinABufferOrTwo) {
+  ScanHarness harness;
+  std::vector<std::string> lines;
+  while (lines.size() < 40000) lines.insert(lines.end(), kQuietCall.begin(), kQuietCall.end());
+  harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(kQuietCall));
+  harness.scratch.WriteFile("LOGS/SYSOP1.LOG", CrLfLines(lines));
+  int reads = 0;
+  harness.files.OnEvery(FaultOperation::Read, [&harness, &reads] {
+    if (++reads == 4) harness.platform.terminal.BreakNow();
+  });
+  ScanShape shape;
+  shape.threadThreshold = ~std::size_t{0};
+  harness.shape = shape;
+  harness.UseLogs("LOGS/", 1);
+
+  EXPECT_EQ(harness.Run(), 255);
+
+  EXPECT_LE(reads, 6);
+  EXPECT_EQ(harness.PanelRows(), PanelOf(2, {"^C"}));
+  EXPECT_EQ(harness.scratch.ReadFile("LCUT.DAT"), "");
+}
+
 TEST(ScanLogsTest, AFailedCloseEndsTheRunBeforeTheNextLog) {
   ScanHarness harness;
   harness.scratch.WriteFile("LOGS/SYSOP.LOG", CrLfLines(kQuietCall));

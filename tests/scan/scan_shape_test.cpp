@@ -1,5 +1,5 @@
-// The log scan comes out the same whatever its shape: the path that sorts
-// the bytes, the workers beside the main thread and the chunk size change
+// The log scan comes out the same whatever its shape: the path of the
+// kernels, the workers beside the main thread and the chunk size change
 // neither the screen, nor LCUT.DAT, nor the stops, nor the order of the file
 // operations.
 
@@ -12,6 +12,7 @@
 
 #include "platform/dos_error.h"
 #include "scan/scan_harness.h"
+#include "scan/scan_paths.h"
 
 namespace lc::test {
 namespace {
@@ -82,29 +83,26 @@ std::string ManyCalls(int calls, int firstUser) {
   return log;
 }
 
-std::vector<std::optional<ScanShape>> Shapes() {
-  std::vector<std::optional<ScanShape>> shapes = {std::nullopt};
-  for (const ScanPath path : {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2}) {
-    if (!ScanPathSupported(path)) continue;
-    for (const unsigned workers : {0u, 1u, 3u}) {
-      ScanShape shape;
-      shape.path = path;
-      shape.workers = workers;
-      shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
-      shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
-      shapes.push_back(shape);
-    }
+// The path's shapes: alone, with one worker that starts late, and with three.
+std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
+  std::vector<ScanShape> shapes;
+  for (const unsigned workers : {0u, 1u, 3u}) {
+    ScanShape shape;
+    shape.kernels = kernels;
+    shape.workers = workers;
+    shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
+    shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
+    shapes.push_back(shape);
   }
   return shapes;
 }
 
-void ExpectTheSameInEveryShape(const Scenario& scenario) {
+// Each shape of the path against the machine's own.
+void ExpectTheSameInEveryShape(const ScanKernels& kernels, const Scenario& scenario) {
   const Observed expected = RunScenario(scenario, std::nullopt);
-  for (const std::optional<ScanShape>& shape : Shapes()) {
+  for (const ScanShape& shape : Shapes(kernels)) {
     const Observed observed = RunScenario(scenario, shape);
-    const std::string what = shape ? "path " + std::to_string(static_cast<int>(shape->path)) +
-                                         ", " + std::to_string(shape->workers) + " workers"
-                                   : std::string("the machine's shape");
+    const std::string what = std::to_string(shape.workers) + " workers";
     EXPECT_EQ(observed.exitCode, expected.exitCode) << what;
     EXPECT_EQ(observed.standardOutputLine, expected.standardOutputLine) << what;
     EXPECT_TRUE(observed.screen == expected.screen) << what << ": the screens differ";
@@ -116,8 +114,11 @@ void ExpectTheSameInEveryShape(const Scenario& scenario) {
   }
 }
 
-TEST(ScanShapeTest, ACompleteScanOfLargeLogsIsTheSame) {
-  ExpectTheSameInEveryShape([](ScanHarness& harness) {
+using ScanShapeTest = EveryPath;
+LINECUTTER_ON_EVERY_PATH(ScanShapeTest);
+
+TEST_P(ScanShapeTest, ACompleteScanOfLargeLogsIsTheSame) {
+  ExpectTheSameInEveryShape(Kernels(), [](ScanHarness& harness) {
     harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
     harness.scratch.WriteFile("LOGS/SYSOP1.LOG", "");
     // A call that goes on from one log into the next, a line longer than
@@ -130,8 +131,8 @@ TEST(ScanShapeTest, ACompleteScanOfLargeLogsIsTheSame) {
   });
 }
 
-TEST(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
-  ExpectTheSameInEveryShape([](ScanHarness& harness) {
+TEST_P(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
+  ExpectTheSameInEveryShape(Kernels(), [](ScanHarness& harness) {
     harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
     harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(3000, 1));
     harness.UseLogs("LOGS/", 4);
@@ -140,12 +141,12 @@ TEST(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
 
 // A failed read in the middle of the second log, and a failed close of the
 // first: each ends the run after the same reports.
-TEST(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
+TEST_P(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
   const Fault faults[] = {{FaultOperation::Read, "SYSOP1.LOG", 4, dos_error::kGeneralFailure},
                           {FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure}};
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.pathPart);
-    ExpectTheSameInEveryShape([&fault](ScanHarness& harness) {
+    ExpectTheSameInEveryShape(Kernels(), [&fault](ScanHarness& harness) {
       harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
       harness.scratch.WriteFile("LOGS/SYSOP1.LOG", ManyCalls(9000, 2));
       harness.files.Add(fault);
@@ -157,7 +158,7 @@ TEST(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
 // Ctrl-Break in the middle of the reports ends the run with the workers
 // joined; the screen shows the same reports up to the break. The logs may
 // have been read further ahead, so the file operations are not compared.
-TEST(ScanShapeTest, ABreakDuringTheReportsEndsTheRunTheSameWay) {
+TEST_P(ScanShapeTest, ABreakDuringTheReportsEndsTheRunTheSameWay) {
   const Scenario scenario = [](ScanHarness& harness) {
     harness.scratch.WriteFile("LOGS/SYSOP.LOG", ManyCalls(9000, 0));
     harness.platform.terminal.BreakAtPresent(2000);
@@ -165,7 +166,7 @@ TEST(ScanShapeTest, ABreakDuringTheReportsEndsTheRunTheSameWay) {
   };
   const Observed expected = RunScenario(scenario, std::nullopt);
   EXPECT_EQ(expected.exitCode, 255);
-  for (const std::optional<ScanShape>& shape : Shapes()) {
+  for (const ScanShape& shape : Shapes(Kernels())) {
     const Observed observed = RunScenario(scenario, shape);
     EXPECT_EQ(observed.exitCode, expected.exitCode);
     EXPECT_TRUE(observed.screen == expected.screen);

@@ -1,0 +1,203 @@
+#pragma once
+
+// The vector stage's walk over a chunk, written once and built into each
+// instruction set's file with that set's block operations. Internal to each
+// such file (an unnamed namespace), and free of the standard library's
+// templates, for the reason kernel_list.h gives.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "scan/kernels/line_spans.h"
+#include "scan/line_texts.h"
+#include "scan/log_bytes.h"
+
+namespace lc::kernels {
+namespace {
+
+// Which bytes of a block are line ends (CR), hyphens, and colour-code
+// characters ("^" or 0x03).
+struct BlockMarks {
+  std::uint64_t lineEnds;
+  std::uint64_t hyphens;
+  std::uint64_t codes;
+};
+
+constexpr std::uint64_t LowBits(std::size_t count) {
+  return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+constexpr std::size_t LengthOf(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
+constexpr bool Holds(const char* text, char c) {
+  for (; *text != '\0'; ++text) {
+    if (*text == c) return true;
+  }
+  return false;
+}
+
+// A line without a hyphen is no user line and not the hang-up line.
+static_assert(Holds(kUserMarkText, kHyphen) && Holds(kHangupText, kHyphen));
+constexpr std::size_t kNewUserLength = LengthOf(kNewUserText);
+constexpr std::size_t kLogonEnd = kLogonAt + LengthOf(kLogonText);
+constexpr std::size_t kLogoffEnd = kLogoffAt + LengthOf(kLogoffText);
+
+// Whether a stripped line that holds no hyphen cannot change the state: the
+// new-user line is told by its length, a logon or logoff line by the first
+// character of its test. Both characters are read whatever the length, with
+// no branch: a stripped line is followed by its line end and at least 64
+// more bytes of room.
+bool CannotChangeState(const char* text, std::size_t length) {
+  return (length != kNewUserLength) & ((length < kLogonEnd) | (text[kLogonAt] != kLogonText[0])) &
+         ((length < kLogoffEnd) | (text[kLogoffAt] != kLogoffText[0]));
+}
+
+// The bytes the colour codes of a block drop, from its code bits and `carry`
+// (1 when the byte before the block began a code, so that the block's first
+// byte goes with it), which it leaves set for the next block. A run of code
+// characters drops itself and, when its length is odd, the byte after it:
+// the subtraction finds, for each run, whether it started at an even or an
+// odd place, without a walk from bit to bit. As a line end is no code
+// character, the walk begins afresh on every line, as StripColourCodes
+// does on each; what a code at a line's end takes is the line end, which is
+// kept all the same.
+std::uint64_t DroppedBits(std::uint64_t codes, std::uint64_t& carry) {
+  constexpr std::uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAull;
+  const std::uint64_t starts = codes & ~carry;
+  const std::uint64_t pairs = (((starts << 1) | kOddBits) - starts) ^ kOddBits;
+  const std::uint64_t second = pairs ^ (codes | carry);
+  const std::uint64_t first = pairs & codes;
+  carry = first >> 63;
+  return first | second;
+}
+
+// The walk's place between blocks, in locals of FindLinesWith so that they
+// stay in registers: the kernels' stores of bytes could alias anything in
+// memory.
+struct WalkState {
+  std::size_t count = 0;          // lines handed on
+  std::uint64_t carry = 0;        // the block before began a code that takes the next byte
+  std::size_t written = 0;        // stripped bytes
+  std::size_t lineStart = 0;      // of the line being found, in the chunk
+  std::size_t strippedStart = 0;  // the same in the stripped bytes
+  std::size_t afterHyphen = 0;    // 1 past the last hyphen found, 0 for none
+};
+
+// The line from state.lineStart to `end` (its CR, or the chunk's end), whose
+// stripped text ends at `strippedEnd`; then the next line begins past the
+// CR and an LF after it, which are kept.
+inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char* chunk,
+                                                    std::size_t size, const char* stripped,
+                                                    LineSpan* lines, std::size_t end,
+                                                    std::size_t strippedEnd) {
+  const std::size_t start = state.lineStart;
+  const std::size_t strippedStart = state.strippedStart;
+  state.lineStart = end + 1;
+  state.strippedStart = strippedEnd + 1;
+  if (state.lineStart < size && chunk[state.lineStart] == kLineFeed) {
+    ++state.lineStart;
+    ++state.strippedStart;
+  }
+  const std::size_t length = end - start;
+  if (length == 0) return;  // an empty line holds nothing to test
+  if (length > kLogLineLimit) {
+    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLogLineLimit, 1, 1};
+    return;
+  }
+  // Whether a line is handed on follows no pattern a branch could guess:
+  // every line is written, and counted only when it is handed on.
+  const std::size_t strippedLength = strippedEnd - strippedStart;
+  const bool hyphen = state.afterHyphen > start;
+  const bool handedOn = hyphen | !CannotChangeState(stripped + strippedStart, strippedLength);
+  lines[state.count] = LineSpan{static_cast<std::uint32_t>(strippedStart),
+                                static_cast<std::uint32_t>(strippedLength), 0, hyphen};
+  state.count += handedOn;
+}
+
+// One block of `count` bytes (64 but for the chunk's last), at `bytes`,
+// block number `block` of the chunk.
+template <class Set>
+inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const char* chunk,
+                                                     std::size_t size, char* stripped,
+                                                     LineSpan* lines, std::size_t block,
+                                                     const char* bytes, std::size_t count) {
+  const BlockMarks marks = Set::Mark(bytes);
+  // Line ends stay, so that each line's stripped text ends where its line end stands.
+  const std::uint64_t keep =
+      (~DroppedBits(marks.codes, state.carry) | marks.lineEnds) & LowBits(count);
+  const std::size_t base = state.written;
+  state.written += Set::Compact(bytes, keep, stripped + base);
+  const std::size_t at = block * kBlockBytes;
+  for (std::uint64_t ends = marks.lineEnds & LowBits(count); ends != 0; ends &= ends - 1) {
+    const auto bit = static_cast<std::size_t>(__builtin_ctzll(ends));
+    const std::uint64_t hyphensBefore = marks.hyphens & LowBits(bit);
+    if (hyphensBefore != 0) {
+      state.afterHyphen = at + 64 - static_cast<std::size_t>(__builtin_clzll(hyphensBefore));
+    }
+    TakeLine(state, chunk, size, stripped, lines, at + bit, base + Set::Count(keep & LowBits(bit)));
+  }
+  const std::uint64_t hyphens = marks.hyphens & LowBits(count);
+  if (hyphens != 0) {
+    const std::size_t after = at + 64 - static_cast<std::size_t>(__builtin_clzll(hyphens));
+    if (after > state.afterHyphen) state.afterHyphen = after;
+  }
+}
+
+// The walk over a chunk (FindLinesKernel). `Set` gives the instruction
+// set's block operations:
+//   static BlockMarks Mark(const char* block);
+//   static std::size_t Compact(const char* block, std::uint64_t keep, char* out);
+//     (the kept bytes of the block, in order, at `out`; may write 64 bytes)
+//   static std::size_t Count(std::uint64_t bits);
+template <class Set>
+std::size_t FindLinesWith(const char* chunk, std::size_t size, char* stripped, LineSpan* lines) {
+  WalkState state;
+  const std::size_t whole = size / kBlockBytes;
+  for (std::size_t block = 0; block < whole; ++block) {
+    TakeBlock<Set>(state, chunk, size, stripped, lines, block, chunk + block * kBlockBytes,
+                   kBlockBytes);
+  }
+  if (whole * kBlockBytes < size) {
+    // A short last block is taken from a copy with blanks after it, none of them kept.
+    alignas(64) char last[kBlockBytes];
+    const std::size_t count = size - whole * kBlockBytes;
+    std::memset(last, ' ', sizeof last);
+    std::memcpy(last, chunk + whole * kBlockBytes, count);
+    TakeBlock<Set>(state, chunk, size, stripped, lines, whole, last, count);
+  }
+  if (state.lineStart < size) TakeLine(state, chunk, size, stripped, lines, size, state.written);
+  return state.count;
+}
+
+// The plain operations, which the other sets take where they have none better.
+struct PlainCompact {
+  // Each byte is stored and the place moves on only for a kept one: no
+  // branch on the bytes, which are kept or not at random where codes stand
+  // close.
+  static std::size_t Compact(const char* bytes, std::uint64_t keep, char* out) {
+    if (keep == ~std::uint64_t{0}) {
+      std::memcpy(out, bytes, kBlockBytes);
+      return kBlockBytes;
+    }
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < kBlockBytes; ++i) {
+      out[written] = bytes[i];
+      written += (keep >> i) & 1;
+    }
+    return written;
+  }
+  static std::size_t Count(std::uint64_t bits) {
+    bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((bits * 0x0101010101010101ull) >> 56);
+  }
+};
+
+}  // namespace
+}  // namespace lc::kernels
