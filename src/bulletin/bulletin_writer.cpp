@@ -55,17 +55,33 @@ std::vector<std::string> FilesOfTheRun(const ProgramState& state) {
   return files;
 }
 
+// A path as the file system finds it, and the file it finally names, if any.
+struct FoundPath {
+  std::string canonical;
+  std::optional<FileIdentity> identity;
+};
+
+FoundPath Find(FileSystem& files, std::string_view path) {
+  return {files.CanonicalPath(path), files.IdentityOf(path)};
+}
+
+// Two paths reach one file: the same path, or (links followed) the same file.
+bool SameFile(const FoundPath& a, const FoundPath& b) {
+  return a.canonical == b.canonical || (a.identity && a.identity == b.identity);
+}
+
 // Why the bulletins cannot be written as two files of their own, or nothing
 // when they can: each path must be a regular file or nothing yet, the two
-// must name different files, and neither a file of the run (compared as the
-// file system finds them).
+// must reach different files, and neither a file of the run, as the same
+// path or as the same file through a link.
 std::optional<Diagnosis> BulletinPathsRefusal(ProgramState& state, std::string_view ans,
                                               std::string_view msg) {
   FileSystem& files = state.platform.files;
-  const std::string ansFound = files.CanonicalPath(ans);
-  const std::string msgFound = files.CanonicalPath(msg);
-  const auto refusal = [](std::string_view path, std::string_view found, std::string why) {
-    return Diagnosis{"cannot create the bulletin", PathAsTried(path, found), std::move(why),
+  const FoundPath ansFound = Find(files, ans);
+  const FoundPath msgFound = Find(files, msg);
+  const auto refusal = [](std::string_view path, const FoundPath& found, std::string why) {
+    return Diagnosis{"cannot create the bulletin", PathAsTried(path, found.canonical),
+                     std::move(why),
                      "line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory"};
   };
   constexpr std::string_view kNotAFile = "not a regular file (a directory or device is there)";
@@ -73,12 +89,14 @@ std::optional<Diagnosis> BulletinPathsRefusal(ProgramState& state, std::string_v
   if (files.KindOf(msg) == PathKind::Other) return refusal(msg, msgFound, std::string(kNotAFile));
   for (const std::string& other : FilesOfTheRun(state)) {
     const std::string_view otherPath = CutFileName(other);
-    const std::string otherFound = files.CanonicalPath(otherPath);
+    const FoundPath otherFound = Find(files, otherPath);
     const std::string why = "it is " + std::string(otherPath) + ", a file the run reads";
-    if (otherFound == ansFound) return refusal(ans, ansFound, why);
-    if (otherFound == msgFound) return refusal(msg, msgFound, why);
+    if (SameFile(otherFound, ansFound)) return refusal(ans, ansFound, why);
+    if (SameFile(otherFound, msgFound)) return refusal(msg, msgFound, why);
   }
-  if (ansFound == msgFound) return refusal(ans, ansFound, "both bulletins are this one file");
+  if (SameFile(ansFound, msgFound)) {
+    return refusal(ans, ansFound, "both bulletins are this one file");
+  }
   return std::nullopt;
 }
 
@@ -148,9 +166,13 @@ void BulletinWriter(ProgramState& state) {
 
   msg.Close(Guarded(FaultPlace::BulletinCloseMsg));
   ans.Close(Guarded(FaultPlace::BulletinCloseAns));
-  // Only now, both complete and closed, do the two take the old ones' places.
-  replacing.Commit(ansPath, state.io, Guarded(FaultPlace::BulletinReplaceAns));
-  replacing.Commit(msgPath, state.io, Guarded(FaultPlace::BulletinReplaceMsg));
+  // A break that came while the bulletins were written ends the run before
+  // they replace the old ones.
+  state.console.CheckBreak();
+  // Only now, both complete and closed, do the two take the old ones' places, together.
+  replacing.CommitTogether({{ansPath, Guarded(FaultPlace::BulletinReplaceAns)},
+                            {msgPath, Guarded(FaultPlace::BulletinReplaceMsg)}},
+                           state.io);
 }
 
 }  // namespace lc

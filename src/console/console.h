@@ -52,11 +52,11 @@ namespace lc {
 //    the bottom of the window may be held and drawn later (see there), which
 //    no observer and no send can tell apart.
 //  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
-//    at every key ReadLine takes and at every Tick, and nowhere else, a
-//    pending break (Terminal::TakeBreak) writes "^C" and a line end at the
-//    cursor, sends the screen and throws ProcessExit{255}. ClearWindow, PutCells and
-//    FillWindow send at the same pace but leave a break pending for the next
-//    write.
+//    at every key ReadLine takes, at every Tick and at CheckBreak, and
+//    nowhere else, a pending break (Terminal::TakeBreak) writes "^C" and a
+//    line end at the cursor, sends the screen and throws ProcessExit{255}.
+//    ClearWindow, PutCells and FillWindow send at the same pace but leave a
+//    break pending for the next write.
 class Console {
  public:
   // The display's pace: what changed is sent at most once a frame, 1/60 s.
@@ -116,6 +116,10 @@ class Console {
   // clock again.
   void EndTicks() { tickTime_.reset(); }
 
+  // Acts on a pending break now, as the end of a write does: for work that
+  // must not go on past a break that came while it wrote nothing.
+  void CheckBreak();
+
   // Sends what is left, then restores the terminal (the end of every run);
   // the screen stays.
   void CloseConsole();
@@ -148,7 +152,6 @@ class Console {
   void SendUnsent();  // before the console waits
   void SendAtPace();  // Present when a frame is due, else marks the change unsent
   void Show();        // the end of a write: SendAtPace, then acts on a pending break
-  void CheckBreak();
 
   Terminal& terminal_;
   Speaker& speaker_;

@@ -1,7 +1,9 @@
 #include "fakes/memory_file_system.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_error.h"
@@ -12,8 +14,8 @@ namespace {
 
 class MemoryFileHandle final : public FileHandle {
  public:
-  MemoryFileHandle(std::string& bytes, std::size_t readChunk)
-      : bytes_(&bytes), readChunk_(readChunk) {}
+  MemoryFileHandle(std::string& bytes, std::size_t readChunk, bool emptyAtFirstWrite = false)
+      : bytes_(&bytes), readChunk_(readChunk), emptyAtFirstWrite_(emptyAtFirstWrite) {}
 
   int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = 0;
@@ -26,6 +28,7 @@ class MemoryFileHandle final : public FileHandle {
 
   int Write(const std::uint8_t* data, std::size_t size) override {
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
+    if (std::exchange(emptyAtFirstWrite_, false)) bytes_->clear();
     bytes_->replace(position_, std::min(size, bytes_->size() - position_),
                     reinterpret_cast<const char*>(data), size);
     position_ += size;
@@ -49,6 +52,7 @@ class MemoryFileHandle final : public FileHandle {
   std::string* bytes_;
   std::size_t readChunk_;
   std::size_t position_ = 0;
+  bool emptyAtFirstWrite_;
 };
 
 }  // namespace
@@ -109,6 +113,33 @@ int MemoryFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>&
   std::string& bytes = files_[std::string(path)];
   bytes.clear();
   file = std::make_unique<MemoryFileHandle>(bytes, readChunk_);
+  return dos_error::kNone;
+}
+
+int MemoryFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (IsOther(path)) return dos_error::kAccessDenied;
+  const auto found = files_.find(path);
+  if (found == files_.end()) return dos_error::kFileNotFound;
+  file = std::make_unique<MemoryFileHandle>(found->second, readChunk_, true);
+  return dos_error::kNone;
+}
+
+std::optional<FileIdentity> MemoryFileSystem::IdentityOf(std::string_view path) {
+  const auto found = files_.find(path);
+  if (found == files_.end()) return std::nullopt;
+  // A file's bytes stay where they are for as long as it keeps its name.
+  return FileIdentity{0, reinterpret_cast<std::uintptr_t>(&found->second)};
+}
+
+int MemoryFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  asidePath.clear();
+  if (IsOther(target)) return dos_error::kAccessDenied;
+  const std::string* bytes = Find(target);
+  if (bytes == nullptr) return dos_error::kNone;
+  do {
+    asidePath = std::string(target) + ".aside." + std::to_string(++temporaryCount_);
+  } while (Find(asidePath) != nullptr || IsOther(asidePath));
+  files_[asidePath] = *bytes;
   return dos_error::kNone;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ namespace lc {
 // PutOther stands for something that is not a file (a device, say): opening,
 // creating, renaming onto or removing it fails with 5. CanonicalPath gives the
 // name as it stands; CreateBeside makes target + "." + a number, with no
-// mode; Rename moves the bytes, Remove drops them. Reads return at
+// mode; SetAside copies the bytes to target + ".aside." + a number (nothing
+// ends a run here without unwinding, so nothing is put back by itself);
+// Rename moves the bytes, Remove drops them. Each file is its own identity.
+// OpenInPlace opens an existing file, emptied at its first write. Reads return at
 // most `readChunk` bytes at a time, so that a reader meets every buffer
 // boundary that short reads can give. Files opened through it must not
 // outlive it.
@@ -38,14 +42,18 @@ class MemoryFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // There are no directories; a path is its own canonical form.
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  int SetAside(std::string_view target, std::string& asidePath) override;
+  void ReleaseAsides() override {}
   // True for the letters (upper case) in `nativeDrives`.
   bool IsNativeDrive(char letter) override;
 

@@ -33,6 +33,32 @@ std::vector<std::string_view> Components(std::string_view path) {
   return components;
 }
 
+// The part of a drive-letter path after its colon with "." and ".." taken
+// out as DOS takes them: ".." drops the directory before it and, at the
+// drive's root, stays there, so the path never leaves its drive. Leading
+// separators go; each name that stays keeps the separators after it.
+std::string WithinDrive(std::string_view rest) {
+  std::vector<std::string_view> kept;
+  std::size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start])) ++start;
+  while (start < rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::size_t after = end;
+    while (after < rest.size() && IsSeparator(rest[after])) ++after;
+    const std::string_view name = rest.substr(start, end - start);
+    if (name == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (name != ".") {
+      kept.push_back(rest.substr(start, after - start));
+    }
+    start = after;
+  }
+  std::string joined;
+  for (const std::string_view part : kept) joined += part;
+  return joined;
+}
+
 std::size_t Index(char letter) {
   return static_cast<std::size_t>(AsciiUpper(letter) - 'A');
 }
@@ -62,7 +88,8 @@ void DriveMap::Infer(std::string_view bbsDirectory, std::string_view dosDirector
   if (slot && slot->explicitlyMapped) return;
 
   const std::vector<std::string_view> bbs = Components(bbsDirectory);
-  const std::vector<std::string_view> dos = Components(dosDirectory.substr(2));
+  const std::string dosPath = WithinDrive(dosDirectory.substr(2));
+  const std::vector<std::string_view> dos = Components(dosPath);
   const std::size_t most = std::min(bbs.size(), dos.size());
   // The longest tail of the BBS directory that the DOS path begins with.
   for (std::size_t count = most; count > 0; --count) {
@@ -84,11 +111,9 @@ std::optional<std::string> DriveMap::Resolve(std::string_view path) const {
   if (!drive) return std::nullopt;
   const std::optional<Drive>& slot = drives_[Index(*drive)];
   if (!slot) return std::nullopt;
-  std::string_view rest = path.substr(2);
-  while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
   std::string resolved = slot->root;
   if (resolved.empty() || !IsSeparator(resolved.back())) resolved += '/';
-  resolved += rest;
+  resolved += WithinDrive(path.substr(2));
   return resolved;
 }
 

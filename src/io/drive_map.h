@@ -27,7 +27,8 @@ class DriveMap {
   // For the drive of `dosDirectory`, unless it is mapped explicitly: when
   // `bbsDirectory` (absolute, "/" or "\" separated) ends in one or more whole
   // leading directories of `dosDirectory` (compared without regard to
-  // case), the rest of `bbsDirectory` (its beginning, as it is spelled,
+  // case; "." and ".." in `dosDirectory` resolved as Resolve does), the rest
+  // of `bbsDirectory` (its beginning, as it is spelled,
   // with its separator) is the drive's root. Of the matches
   // seen for a letter, over every call, the one of most directories wins (the
   // first of them on a tie). A path with no drive, or no leading directory
@@ -35,8 +36,9 @@ class DriveMap {
   void Infer(std::string_view bbsDirectory, std::string_view dosDirectory);
 
   // `path` with its drive letter and colon replaced by the drive's
-  // directory (one separator between them); nullopt when the path has no
-  // drive or its drive is not mapped.
+  // directory (one separator between them), its "." and ".." resolved first
+  // as DOS resolves them, never above the drive's root (C:\..\ESC\ is
+  // C:\ESC\); nullopt when the path has no drive or its drive is not mapped.
   std::optional<std::string> Resolve(std::string_view path) const;
 
  private:

@@ -45,12 +45,20 @@ int DriveMappedFileSystem::Create(std::string_view path, std::unique_ptr<FileHan
   return inner_.Create(Mapped(path), file);
 }
 
+int DriveMappedFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return inner_.OpenInPlace(Mapped(path), file);
+}
+
 bool DriveMappedFileSystem::IsExistingDirectory(std::string_view path) {
   return inner_.IsExistingDirectory(Mapped(path));
 }
 
 std::string DriveMappedFileSystem::CanonicalPath(std::string_view path) {
   return inner_.CanonicalPath(Mapped(path));
+}
+
+std::optional<FileIdentity> DriveMappedFileSystem::IdentityOf(std::string_view path) {
+  return inner_.IdentityOf(Mapped(path));
 }
 
 PathKind DriveMappedFileSystem::KindOf(std::string_view path) {
@@ -73,6 +81,12 @@ int DriveMappedFileSystem::Rename(std::string_view from, std::string_view to) {
 int DriveMappedFileSystem::Remove(std::string_view path) {
   const int error = inner_.Remove(MappedUnlessBeside(path));
   if (error == 0) ForgetBeside(path);
+  return error;
+}
+
+int DriveMappedFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  const int error = inner_.SetAside(Mapped(target), asidePath);
+  if (error == 0 && !asidePath.empty()) besidePaths_.push_back(asidePath);
   return error;
 }
 

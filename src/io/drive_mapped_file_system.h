@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,10 @@ class DriveMappedFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   std::string CanonicalPath(std::string_view path) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
   // The temporary path comes back as the wrapped file services gave it, the
   // drive already resolved; Rename and Remove then pass it on as it stands,
@@ -44,6 +47,9 @@ class DriveMappedFileSystem final : public FileSystem {
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  // The path of the file set aside, like a temporary path, is kept as given.
+  int SetAside(std::string_view target, std::string& asidePath) override;
+  void ReleaseAsides() override { inner_.ReleaseAsides(); }
   bool IsNativeDrive(char letter) override;
   int LastSystemError() const override { return inner_.LastSystemError(); }
 
@@ -56,7 +62,8 @@ class DriveMappedFileSystem final : public FileSystem {
   FileSystem& inner_;
   const DriveMap& drives_;
   std::string lastUnmappedPath_;
-  // The temporary paths that CreateBeside gave back and that are still there.
+  // The temporary paths that CreateBeside and SetAside gave back and that
+  // are still there.
   std::vector<std::string> besidePaths_;
 };
 

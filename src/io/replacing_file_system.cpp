@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
+#include "platform/system_error.h"
 
 namespace lc {
 
@@ -42,9 +43,14 @@ ReplacingFileSystem::~ReplacingFileSystem() {
   for (const Replacement& replacement : pending_) Inner().Remove(replacement.temporaryPath);
 }
 
+std::vector<ReplacingFileSystem::Replacement>::iterator ReplacingFileSystem::Pending(
+    std::string_view target) {
+  return std::find_if(pending_.begin(), pending_.end(),
+                      [&](const Replacement& r) { return r.target == target; });
+}
+
 void ReplacingFileSystem::Discard(std::string_view target) {
-  const auto found = std::find_if(pending_.begin(), pending_.end(),
-                                  [&](const Replacement& r) { return r.target == target; });
+  const auto found = Pending(target);
   if (found == pending_.end()) return;
   Inner().Remove(found->temporaryPath);
   pending_.erase(found);
@@ -58,8 +64,9 @@ int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandl
   if (refusedItself_) return dos_error::kAccessDenied;
   std::string temporaryPath;
   const int error = Inner().CreateBeside(path, temporaryPath, file);
-  if (error == dos_error::kAccessDenied && kind == PathKind::RegularFile) {
-    return Inner().Create(path, file);
+  if (error != 0 && kind == PathKind::RegularFile &&
+      IsPermissionRefusal(Inner().LastSystemError())) {
+    return Inner().OpenInPlace(path, file);
   }
   if (error != 0) return error;
   pending_.push_back({std::string(path), std::move(temporaryPath)});
@@ -68,8 +75,7 @@ int ReplacingFileSystem::Create(std::string_view path, std::unique_ptr<FileHandl
 }
 
 int ReplacingFileSystem::Commit(std::string_view target) {
-  const auto found = std::find_if(pending_.begin(), pending_.end(),
-                                  [&](const Replacement& r) { return r.target == target; });
+  const auto found = Pending(target);
   if (found == pending_.end()) return dos_error::kNone;
   const int error = Inner().Rename(found->temporaryPath, found->target);
   if (error == 0) pending_.erase(found);
@@ -85,6 +91,75 @@ void ReplacingFileSystem::Commit(std::string_view target, IoState& io, const IoC
                              {}});
   }
   io.Conclude(check);
+}
+
+int ReplacingFileSystem::CommitTogether(const std::vector<std::string_view>& targets,
+                                        CommitFailure& failure) {
+  std::vector<Swap> swaps;
+  std::size_t index = 0;
+  for (const std::string_view target : targets) {
+    if (const auto found = Pending(target); found != pending_.end()) {
+      swaps.push_back({found->target, found->temporaryPath, {}, index});
+    }
+    ++index;
+  }
+  for (std::size_t k = 0; k < swaps.size(); ++k) {
+    if (const int error = Inner().SetAside(swaps[k].target, swaps[k].asidePath); error != 0) {
+      failure = {swaps[k].index, Inner().LastSystemError()};
+      PutBack(swaps, k, 0);
+      return error;
+    }
+  }
+  for (std::size_t k = 0; k < swaps.size(); ++k) {
+    if (const int error = Inner().Rename(swaps[k].temporaryPath, swaps[k].target); error != 0) {
+      failure = {swaps[k].index, Inner().LastSystemError()};
+      PutBack(swaps, swaps.size(), k);
+      return error;
+    }
+    pending_.erase(Pending(swaps[k].target));
+  }
+  Inner().ReleaseAsides();
+  RemoveAsides(swaps, swaps.size());
+  return dos_error::kNone;
+}
+
+void ReplacingFileSystem::PutBack(const std::vector<Swap>& swaps, std::size_t setAside,
+                                  std::size_t renamed) {
+  for (std::size_t k = 0; k < setAside; ++k) {
+    // Onto a target that still holds its old file as well (a hard link),
+    // the rename changes nothing.
+    if (!swaps[k].asidePath.empty()) {
+      Inner().Rename(swaps[k].asidePath, swaps[k].target);
+    } else if (k < renamed) {
+      Inner().Remove(swaps[k].target);
+    }
+  }
+  Inner().ReleaseAsides();
+  RemoveAsides(swaps, setAside);
+}
+
+void ReplacingFileSystem::RemoveAsides(const std::vector<Swap>& swaps, std::size_t setAside) {
+  for (std::size_t k = 0; k < setAside; ++k) {
+    // One put back by a rename is gone already.
+    if (!swaps[k].asidePath.empty() && Inner().KindOf(swaps[k].asidePath) != PathKind::Missing) {
+      Inner().Remove(swaps[k].asidePath);
+    }
+  }
+}
+
+void ReplacingFileSystem::CommitTogether(std::initializer_list<CommitStep> steps, IoState& io) {
+  std::vector<std::string_view> targets;
+  for (const CommitStep& step : steps) targets.push_back(step.target);
+  CommitFailure failure;
+  const int error = CommitTogether(targets, failure);
+  if (error == 0) return;
+  const CommitStep& step = std::data(steps)[failure.index];
+  io.Fail(error, IoFailure{"replace",
+                           std::string(step.target),
+                           Inner().CanonicalPath(step.target),
+                           failure.systemCode,
+                           {}});
+  io.Conclude(step.check);
 }
 
 }  // namespace lc

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,15 @@ namespace lc {
 
 // What a path names, symbolic links followed.
 enum class PathKind : std::uint8_t { Missing, RegularFile, Other };
+
+// Which file a path finally names: the device (volume) and the file's number
+// on it (st_dev and st_ino; the volume serial number and the file index).
+// Two paths name one file exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // One open file of the operating system. Every operation returns 0 or an
 // error number of dos_error.h; none throws.
@@ -44,6 +54,12 @@ class FileSystem {
   virtual int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // Creates the file or empties an existing one, open for writing.
   virtual int Create(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
+  // Opens an existing regular file for writing it in place, whose path has
+  // no symbolic link as its last component (O_NOFOLLOW; a link there, or a
+  // missing file, is refused with 5 or 2). Nothing is changed at the
+  // opening: the handle's first write empties the file first, so that two
+  // files can both be opened before either is emptied.
+  virtual int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) = 0;
   // True when the path names an existing directory (links followed).
   virtual bool IsExistingDirectory(std::string_view path) = 0;
   virtual PathKind KindOf(std::string_view path) = 0;
@@ -52,6 +68,9 @@ class FileSystem {
   // whether two paths name one file. Never fails (an unresolvable path comes back as given, made
   // absolute).
   virtual std::string CanonicalPath(std::string_view path) = 0;
+  // The identity of the file the path finally names (links followed), or
+  // nullopt when it names nothing.
+  virtual std::optional<FileIdentity> IdentityOf(std::string_view path) = 0;
   // Creates a new, uniquely named file in the directory of `target` (that file itself is not
   // touched), open for writing, with the mode of an existing `target` (and its owner when running
   // as root), else the mode a plain create gives. `temporaryPath` receives its full path (never cut
@@ -62,6 +81,19 @@ class FileSystem {
   // a symbolic link at `to` is replaced, never followed.
   virtual int Rename(std::string_view from, std::string_view to) = 0;
   virtual int Remove(std::string_view path) = 0;
+  // Keeps what is at `target` (a file, or a symbolic link itself, never
+  // followed) under a new, unique name beside it, so that it can be put back
+  // with Rename(asidePath, target): a hard link, or where the file system
+  // has none, the file moved away (the target then missing until a file is
+  // renamed onto it). `asidePath` is "" when nothing is at `target`. Until
+  // ReleaseAsides, a run ended by a signal without unwinding puts every file
+  // set aside back in its place and removes a file renamed onto a target
+  // that had none, so that files replaced together are either all new or
+  // all as they were. 0, or an error number with nothing changed.
+  virtual int SetAside(std::string_view target, std::string& asidePath) = 0;
+  // The replacements are complete: from now on the files set aside are only
+  // removed (by Remove, or by a run ended by a signal), never put back.
+  virtual void ReleaseAsides() = 0;
   // True when `letter` (either case) names a drive of the system itself, so
   // that a path on it is found without a drive map (Windows: a drive that is
   // there now). POSIX has no drives: always false.

@@ -25,11 +25,17 @@ class ForwardingFileSystem : public FileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override {
     return inner_.Create(path, file);
   }
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override {
+    return inner_.OpenInPlace(path, file);
+  }
   bool IsExistingDirectory(std::string_view path) override {
     return inner_.IsExistingDirectory(path);
   }
   PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override {
+    return inner_.IdentityOf(path);
+  }
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override {
     return inner_.CreateBeside(target, temporaryPath, file);
@@ -38,6 +44,10 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.Rename(from, to);
   }
   int Remove(std::string_view path) override { return inner_.Remove(path); }
+  int SetAside(std::string_view target, std::string& asidePath) override {
+    return inner_.SetAside(target, asidePath);
+  }
+  void ReleaseAsides() override { inner_.ReleaseAsides(); }
   bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int LastSystemError() const override { return inner_.LastSystemError(); }
 

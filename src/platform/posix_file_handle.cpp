@@ -15,7 +15,8 @@ int PosixFileHandle::Failed(FileOperation operation) {
   return lastError_.Failed(DosErrorFromErrno(error, operation), error);
 }
 
-PosixFileHandle::PosixFileHandle(int descriptor) : descriptor_(descriptor) {}
+PosixFileHandle::PosixFileHandle(int descriptor, bool emptyAtFirstWrite)
+    : descriptor_(descriptor), emptyAtFirstWrite_(emptyAtFirstWrite) {}
 
 PosixFileHandle::~PosixFileHandle() {
   if (descriptor_ >= 0) ::close(descriptor_);
@@ -36,6 +37,12 @@ int PosixFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_
 
 int PosixFileHandle::Write(const std::uint8_t* data, std::size_t size) {
   if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
+  if (emptyAtFirstWrite_) {
+    while (::ftruncate(descriptor_, 0) != 0) {
+      if (errno != EINTR) return Failed(FileOperation::Write);
+    }
+    emptyAtFirstWrite_ = false;
+  }
   while (size > 0) {
     const ssize_t count = ::write(descriptor_, data, size);
     if (count < 0) {

@@ -11,10 +11,11 @@ namespace lc {
 // write's (101 on a full disk). Write stores every byte or fails: a write that
 // stores nothing or fails with ENOSPC, EDQUOT or EFBIG is 101. Calls after
 // Close fail with 103. The destructor closes a descriptor still open and
-// ignores the result.
+// ignores the result. Made with `emptyAtFirstWrite`, the first Write
+// truncates the file to nothing before it writes (a file written in place).
 class PosixFileHandle final : public FileHandle {
  public:
-  explicit PosixFileHandle(int descriptor);
+  explicit PosixFileHandle(int descriptor, bool emptyAtFirstWrite = false);
   ~PosixFileHandle() override;
   PosixFileHandle(const PosixFileHandle&) = delete;
   PosixFileHandle& operator=(const PosixFileHandle&) = delete;
@@ -31,6 +32,7 @@ class PosixFileHandle final : public FileHandle {
   int Failed(FileOperation operation);
 
   int descriptor_;
+  bool emptyAtFirstWrite_;
   SystemErrorNote lastError_;
 };
 

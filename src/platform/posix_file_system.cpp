@@ -187,6 +187,27 @@ int PosixFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& 
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
 
+int PosixFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return Open(path, O_WRONLY | O_NOFOLLOW, file);
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  struct stat status {};
+  if (::stat(Resolve(path).c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+std::string PosixFileSystem::NameBeside(const std::string& realTarget) {
+  // Appended, not joined with +, which GCC 12 wrongly warns of at -O3 (-Wrestrict).
+  std::string name = ".";
+  name += NameOf(realTarget);
+  name += '.';
+  name += RandomLetters(++nameCounter_);
+  return name;
+}
+
 PathKind PosixFileSystem::KindOf(std::string_view path) {
   if (path.empty()) return PathKind::Missing;
   struct stat status {};
@@ -206,7 +227,7 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
   if (replacing && !S_ISREG(old.st_mode)) return lastError_.Failed(dos_error::kAccessDenied);
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string temporaryName = "." + name + "." + RandomLetters(++nameCounter_);
+    const std::string temporaryName = NameBeside(real);
     const std::string realTemporary = Join(DirectoryOf(real), temporaryName);
     // Noted before it exists, so that no moment is left in which a signal
     // could end the run with the file in place and unnoted.
@@ -269,6 +290,60 @@ int PosixFileSystem::Remove(std::string_view path) {
   return dos_error::kNone;
 }
 
+int PosixFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  asidePath.clear();
+  const std::string real = Resolve(target);
+  struct stat status {};
+  if (::lstat(real.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error != ENOENT) {
+      return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Write, true), error);
+    }
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAbsent(real)) {
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    }
+    return dos_error::kNone;
+  }
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string asideName = NameBeside(real);
+    const std::string realAside = Join(DirectoryOf(real), asideName);
+    // Noted first, as a new file beside is, so that a signal never finds
+    // the second name unnoted.
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAside(realAside, real)) {
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    }
+    // A link of the link itself where the target is one (flags 0).
+    if (::linkat(AT_FDCWD, real.c_str(), AT_FDCWD, realAside.c_str(), 0) == 0) {
+      asidePath = std::string(CallersDirectory(target)) + asideName;
+      return dos_error::kNone;
+    }
+    int error = errno;
+    if (error != EEXIST) {
+      // No hard links here (a FAT disk): the file itself moves aside, to a
+      // name that is free.
+      struct stat taken {};
+      if (::lstat(realAside.c_str(), &taken) == 0) {
+        error = EEXIST;
+      } else if (::rename(real.c_str(), realAside.c_str()) == 0) {
+        asidePath = std::string(CallersDirectory(target)) + asideName;
+        return dos_error::kNone;
+      } else {
+        error = errno;
+      }
+    }
+    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realAside);
+    if (error != EEXIST) {
+      return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Write, true), error);
+    }
+  }
+  return lastError_.Failed(dos_error::kAccessDenied, EEXIST);
+}
+
+void PosixFileSystem::ReleaseAsides() {
+  if (temporaryFiles_ != nullptr) temporaryFiles_->ReleaseAsides();
+}
+
 bool PosixFileSystem::IsNativeDrive(char) {
   return false;
 }
@@ -278,8 +353,10 @@ int PosixFileSystem::Open(std::string_view path, int flags,
   file.reset();
   if (path.empty()) return lastError_.Failed(dos_error::kFileNotFound);
   const std::string real = Resolve(path);
+  const bool inPlace = (flags & O_NOFOLLOW) != 0;
   struct stat status {};
-  if (::stat(real.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  if ((inPlace ? ::lstat(real.c_str(), &status) : ::stat(real.c_str(), &status)) == 0 &&
+      !S_ISREG(status.st_mode)) {
     return lastError_.Failed(dos_error::kAccessDenied, S_ISDIR(status.st_mode) ? EISDIR : 0);
   }
   // Non-blocking, so that something swapped in for the file since the check
@@ -294,7 +371,7 @@ int PosixFileSystem::Open(std::string_view path, int flags,
         DosErrorFromErrno(error, FileOperation::Open, error != ENOENT || DirectoryPartExists(real)),
         error);
   }
-  auto handle = std::make_unique<PosixFileHandle>(descriptor);
+  auto handle = std::make_unique<PosixFileHandle>(descriptor, inPlace);
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     return lastError_.Failed(dos_error::kAccessDenied);
   }

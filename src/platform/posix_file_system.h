@@ -35,6 +35,12 @@ namespace lc {
 // While it exists its path is noted in `temporaryFiles` (when given), so
 // that a signal that ends the run at once can remove it; a successful Rename
 // or Remove drops the note.
+//
+// SetAside makes a hard link named as CreateBeside names its files (or,
+// where the file system has no hard links, renames the file to that name)
+// and notes it in `temporaryFiles` with the target it belongs to; a target
+// with nothing there is noted as absent. ReleaseAsides ends the putting back
+// there. OpenInPlace refuses a link in the last place (lstat, O_NOFOLLOW).
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string currentDirectory = ".", std::string rootDirectory = "/",
@@ -44,17 +50,21 @@ class PosixFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   bool IsExistingDirectory(std::string_view path) override;
   // Resolve made absolute against the process's working directory, with
   // symbolic links and "." and ".." taken out as far as the path exists;
   // cut at a NUL byte. A link in the last place is kept, not followed (a
   // rename replaces it), unless the path ends with a separator.
   std::string CanonicalPath(std::string_view path) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   PathKind KindOf(std::string_view path) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  int SetAside(std::string_view target, std::string& asidePath) override;
+  void ReleaseAsides() override;
   bool IsNativeDrive(char letter) override;
   int LastSystemError() const override { return lastError_.Code(); }
 
@@ -62,7 +72,11 @@ class PosixFileSystem final : public FileSystem {
   std::string Resolve(std::string_view path) const;
 
  private:
+  // With O_NOFOLLOW in `flags`, a link in the last place is refused with 5
+  // and the file is emptied at its first write instead of by the open.
   int Open(std::string_view path, int flags, std::unique_ptr<FileHandle>& file) const;
+  // "." + the target's name + "." + six random letters, beside it.
+  std::string NameBeside(const std::string& realTarget);
 
   std::string currentDirectory_;
   std::string rootDirectory_;

@@ -102,7 +102,11 @@ void OnTerminalStop(int) {
 
 void OnTerminate(int signal) {
   SignalState* signals = installedSignals;
-  if (signals == nullptr) ::_exit(kTerminateExitBase + signal);
+  if (signals == nullptr) {
+    SetDefaultAction(signal);
+    ::raise(signal);
+    return;
+  }
   // A frame half written would stay on the screen: the terminal finishes it
   // and then ends the run. A second signal meanwhile ends it at once.
   if (signals->drawing.load() && signals->deferredExit.exchange(signal) == 0) return;
@@ -129,14 +133,24 @@ void OnDivide(int) {
 
 struct HandledSignal {
   int signal;
-  void (*handler)(int);
+  void (*handler)(int);  // nullptr: ignored
 };
 
 constexpr HandledSignal kHandlers[] = {
-    {SIGINT, OnInterrupt}, {SIGTERM, OnTerminate},    {SIGHUP, OnTerminate}, {SIGSEGV, OnCrash},
-    {SIGBUS, OnCrash},     {SIGILL, OnCrash},         {SIGABRT, OnCrash},    {SIGQUIT, OnCrash},
-    {SIGFPE, OnDivide},    {SIGTSTP, OnTerminalStop}, {SIGCONT, OnContinue}, {SIGWINCH, OnResize},
+    {SIGINT, OnInterrupt},     {SIGTERM, OnTerminate}, {SIGHUP, OnTerminate},
+    {SIGQUIT, OnTerminate},    {SIGXCPU, OnTerminate}, {SIGALRM, OnTerminate},
+    {SIGVTALRM, OnTerminate},  {SIGPROF, OnTerminate}, {SIGUSR1, OnTerminate},
+    {SIGUSR2, OnTerminate},    {SIGSEGV, OnCrash},     {SIGBUS, OnCrash},
+    {SIGILL, OnCrash},         {SIGABRT, OnCrash},     {SIGFPE, OnDivide},
+    {SIGTSTP, OnTerminalStop}, {SIGCONT, OnContinue},  {SIGWINCH, OnResize},
+    {SIGXFSZ, nullptr},
 };
+
+// A signal that the caller set to be ignored (nohup, a background job)
+// stays ignored.
+bool IgnoredAtStart(const struct sigaction& found) {
+  return (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+}
 
 }  // namespace
 
@@ -167,7 +181,16 @@ void PosixProcess::InstallHandlers() {
   installedSignals.store(&signals_);
   static_assert(std::size(kHandlers) == kHandledSignals);
   for (int i = 0; i < kHandledSignals; ++i) {
-    InstallAction(kHandlers[i].signal, kHandlers[i].handler, &previous_[i]);
+    ::sigaction(kHandlers[i].signal, nullptr, &previous_[i]);
+    if (IgnoredAtStart(previous_[i])) continue;
+    if (kHandlers[i].handler == nullptr) {
+      struct sigaction ignore = {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      ::sigaction(kHandlers[i].signal, &ignore, nullptr);
+    } else {
+      InstallAction(kHandlers[i].signal, kHandlers[i].handler, nullptr);
+    }
   }
   installed_ = true;
 }

@@ -14,13 +14,21 @@ namespace lc {
 //    dropped, standard output's given back as its errno. SIGPIPE is ignored from the program's
 //    start (PrepareStandardStreams).
 //  - LoadedImageCrc walks the program's segments in memory (posix_loaded_image.h).
-//  - InstallHandlers takes over, with sigaction:
+//  - InstallHandlers takes over, with sigaction, every signal below that was
+//    not ignored when it was called (a signal ignored then, as SIGHUP under
+//    nohup or SIGINT in a background job, stays ignored):
 //      SIGINT: sets the break flag that the terminal reports (TakeBreak);
-//      SIGTERM, SIGHUP: remove the temporary files (SignalState), restore the
-//        terminal, exit with 128 + the signal (once the terminal has
-//        finished a frame it is writing);
-//      SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGQUIT: likewise remove and restore, then
-//        the signal's default action (a core dump where enabled);
+//      SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF,
+//        SIGUSR1, SIGUSR2: end the run as the signal would
+//        (SignalState::ExitForSignal: old files put back, temporary files
+//        removed, terminal restored, a line on standard error, no core, the
+//        signal raised again with its default action), once the terminal
+//        has finished a frame it is writing;
+//      SIGXFSZ: ignored, so that a write past the file-size limit fails
+//        (EFBIG, 101) and the run ends as on a full disk;
+//      SIGSEGV, SIGBUS, SIGILL, SIGABRT: remove the temporary files and
+//        restore the terminal, then the signal's default action (a core
+//        dump where enabled);
 //      SIGFPE (division by zero): likewise remove and restore, write
 //        `divideReport` to standard output, exit with 200;
 //      SIGTSTP: restore the terminal, then stop; when the stop ends, or is
@@ -45,7 +53,7 @@ class PosixProcess final : public Process {
   void RestoreHandlers() override;
 
  private:
-  static constexpr int kHandledSignals = 12;
+  static constexpr int kHandledSignals = 19;
 
   SignalState& signals_;
   std::string divideReport_;

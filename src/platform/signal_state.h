@@ -9,10 +9,6 @@
 
 namespace lc {
 
-// A run ended by a terminating signal exits with this plus the signal number,
-// as a shell reports it.
-inline constexpr int kTerminateExitBase = 128;
-
 // What the signal handlers share with the terminal and the process. Every
 // member a handler touches is a lock-free atomic or is written before the
 // handlers can see it, so the handlers stay async-signal-safe.
@@ -37,8 +33,9 @@ inline constexpr int kTerminateExitBase = 128;
 //    every way the run ends (not for a stop with Ctrl-Z), first puts the
 //    cursor where `endRow` and `endOnNewLine` say (EndPosition of the last
 //    frame drawn), below the picture.
-//  - `temporaryFiles` holds the files being written in place of others; the
-//    handlers that end the run at once remove them.
+//  - `temporaryFiles` holds the files being written in place of others and
+//    the old files set aside for them; the handlers that end the run at once
+//    put the old ones back and remove the rest.
 class SignalState {
  public:
   SignalState();
@@ -78,9 +75,13 @@ class SignalState {
   // Puts the program's own modes (appliedModes) on the terminal again, as
   // after a stop; async-signal-safe. Nothing without a terminal.
   void ReapplyModes();
-  // Removes the temporary files, restores the terminal (at its end) and ends the process
-  // at once with 128 + `signal`, the exit of a run ended by a terminating
-  // signal. Async-signal-safe.
+  // Ends the run at once as the terminating `signal` would, so that the
+  // caller sees a run ended by that signal (a shell shows 128 + its number):
+  // the temporary files removed (the old files set aside put back first),
+  // the terminal restored at its end (RestoreTerminalAtEnd), one line
+  // "linecutter: run ended by signal: NAME: WHY" on standard error, no core
+  // image, then the signal's default action. Async-signal-safe; also called
+  // outside a handler.
   [[noreturn]] void ExitForSignal(int signal);
 
  private:

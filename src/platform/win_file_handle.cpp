@@ -21,7 +21,8 @@ int WinFileHandle::Failed(FileOperation operation) {
   return lastError_.Failed(DosErrorFromWin32(error, operation), static_cast<int>(error));
 }
 
-WinFileHandle::WinFileHandle(void* handle) : handle_(handle) {}
+WinFileHandle::WinFileHandle(void* handle, bool emptyAtFirstWrite)
+    : handle_(handle), emptyAtFirstWrite_(emptyAtFirstWrite) {}
 
 WinFileHandle::~WinFileHandle() {
   if (handle_ != nullptr) ::CloseHandle(handle_);
@@ -44,6 +45,13 @@ int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t&
 
 int WinFileHandle::Write(const std::uint8_t* data, std::size_t size) {
   if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
+  if (emptyAtFirstWrite_) {
+    if (::SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !::SetEndOfFile(handle_)) {
+      return Failed(FileOperation::Write);
+    }
+    emptyAtFirstWrite_ = false;
+  }
   while (size > 0) {
     DWORD count = 0;
     const auto want = static_cast<DWORD>(std::min(size, kLargestTransfer));

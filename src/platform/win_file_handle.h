@@ -10,11 +10,12 @@ namespace lc {
 // numbers (win_error_mapping.h). Write stores every byte or fails: a write
 // that stores nothing is 101. Sync flushes the file's buffers to the disk.
 // Calls after Close fail with 103. The destructor closes a handle still
-// open and ignores the result.
+// open and ignores the result. Made with `emptyAtFirstWrite`, the first Write
+// empties the file (SetEndOfFile at its start) before it writes.
 class WinFileHandle final : public FileHandle {
  public:
   // `handle` is a Win32 HANDLE of a disk file.
-  explicit WinFileHandle(void* handle);
+  explicit WinFileHandle(void* handle, bool emptyAtFirstWrite = false);
   ~WinFileHandle() override;
   WinFileHandle(const WinFileHandle&) = delete;
   WinFileHandle& operator=(const WinFileHandle&) = delete;
@@ -31,6 +32,7 @@ class WinFileHandle final : public FileHandle {
   int Failed(FileOperation operation);
 
   void* handle_;
+  bool emptyAtFirstWrite_;
   SystemErrorNote lastError_;
 };
 

@@ -94,7 +94,19 @@ WinFileSystem::WinFileSystem(std::string currentDirectory, std::string rootDirec
                              TemporaryFiles* temporaryFiles)
     : currentDirectory_(std::move(currentDirectory)),
       rootDirectory_(std::move(rootDirectory)),
-      temporaryFiles_(temporaryFiles) {}
+      temporaryFiles_(temporaryFiles),
+      nameSeed_(
+          static_cast<std::uint32_t>(::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount())) {}
+
+std::wstring WinFileSystem::NameBeside(const std::wstring& fullTarget) {
+  const std::wstring directory = DirectoryOf(fullTarget);
+  const std::wstring name = fullTarget.substr(std::min(directory.size(), fullTarget.size()));
+  nameSeed_ = nameSeed_ * 1664525u + 1013904223u;
+  std::wstring candidate = directory + L"~" + name + L".";
+  for (int shift = 28; shift >= 0; shift -= 4)
+    candidate += L"0123456789abcdef"[(nameSeed_ >> shift) & 0xF];
+  return candidate + L".tmp";
+}
 
 std::string WinFileSystem::Resolve(std::string_view path) const {
   std::string resolved;
@@ -160,27 +172,47 @@ int WinFileSystem::Create(std::string_view path, std::unique_ptr<FileHandle>& fi
   return Open(path, Disposition::Create, file);
 }
 
+int WinFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  return Open(path, Disposition::InPlace, file);
+}
+
+std::optional<FileIdentity> WinFileSystem::IdentityOf(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  const HANDLE handle = OpenForQuery(WidePath(Resolve(path)));
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(handle, &information);
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 int WinFileSystem::Open(std::string_view path, Disposition disposition,
                         std::unique_ptr<FileHandle>& file) const {
   file.reset();
   if (path.empty()) return lastError_.Failed(dos_error::kFileNotFound);
   const std::wstring wide = WidePath(Resolve(path));
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  const DWORD refused = FILE_ATTRIBUTE_DIRECTORY |
+                        (disposition == Disposition::InPlace ? FILE_ATTRIBUTE_REPARSE_POINT : 0);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & refused) != 0) {
     return lastError_.Failed(dos_error::kAccessDenied);
   }
   const bool reading = disposition == Disposition::ReadOnly;
+  const bool inPlace = disposition == Disposition::InPlace;
   // A create opens what is there and empties it only once it is known to be
   // a disk file; CREATE_ALWAYS would also refuse a hidden file.
   const HANDLE handle =
       ::CreateFileW(wide.c_str(), reading ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
                     reading ? kShareAll : FILE_SHARE_READ, nullptr,
                     disposition == Disposition::Create ? OPEN_ALWAYS : OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                    FILE_ATTRIBUTE_NORMAL | (inPlace ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return Failed(FileOperation::Open);
   }
-  auto opened = std::make_unique<WinFileHandle>(handle);
+  auto opened = std::make_unique<WinFileHandle>(handle, inPlace);
   if (KindOfHandle(handle) != PathKind::RegularFile)
     return lastError_.Failed(dos_error::kAccessDenied);
   if (disposition == Disposition::Create && !::SetEndOfFile(handle)) {
@@ -200,21 +232,14 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
   file.reset();
   temporaryPath.clear();
   const std::wstring full = FullPath(WidePath(Resolve(target)));
-  const std::wstring directory = DirectoryOf(full);
-  const std::wstring name = full.substr(std::min(directory.size(), full.size()));
   const DWORD targetAttributes = ::GetFileAttributesW(full.c_str());
   const DWORD attributes = targetAttributes == INVALID_FILE_ATTRIBUTES
                                ? FILE_ATTRIBUTE_NORMAL
                                : (targetAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL;
   // Unique among the names tried in this process, and CREATE_NEW never
   // takes over a file that is there.
-  auto seed = static_cast<std::uint32_t>(::GetCurrentProcessId() * 2654435761u ^ ::GetTickCount());
-  for (int attempt = 0; attempt < kUniqueNameAttempts;
-       ++attempt, seed = seed * 1664525u + 1013904223u) {
-    std::wstring candidate = directory + L"~" + name + L".";
-    for (int shift = 28; shift >= 0; shift -= 4)
-      candidate += L"0123456789abcdef"[(seed >> shift) & 0xF];
-    candidate += L".tmp";
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    const std::wstring candidate = NameBeside(full);
     const std::string narrow = NarrowPath(candidate);
     // Noted before it exists, so that no moment is left in which the run
     // could end with the file in place and unnoted.
@@ -256,6 +281,48 @@ int WinFileSystem::Remove(std::string_view path) {
   }
   if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(real);
   return dos_error::kNone;
+}
+
+int WinFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  asidePath.clear();
+  const std::string real = Resolve(target);
+  const std::wstring full = FullPath(WidePath(real));
+  if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) {
+      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
+                               static_cast<int>(error));
+    }
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAbsent(real)) {
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    }
+    return dos_error::kNone;
+  }
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    const std::wstring candidate = NameBeside(full);
+    const std::string narrow = NarrowPath(candidate);
+    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAside(narrow, real)) {
+      return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    }
+    // Neither call takes over a name that is there.
+    if (::CreateHardLinkW(candidate.c_str(), full.c_str(), nullptr) ||
+        (::GetLastError() != ERROR_ALREADY_EXISTS &&
+         ::MoveFileExW(full.c_str(), candidate.c_str(), 0))) {
+      asidePath = narrow;
+      return dos_error::kNone;
+    }
+    const DWORD error = ::GetLastError();
+    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
+                               static_cast<int>(error));
+    }
+  }
+  return lastError_.Failed(dos_error::kAccessDenied, ERROR_FILE_EXISTS);
+}
+
+void WinFileSystem::ReleaseAsides() {
+  if (temporaryFiles_ != nullptr) temporaryFiles_->ReleaseAsides();
 }
 
 bool WinFileSystem::IsNativeDrive(char letter) {

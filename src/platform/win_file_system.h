@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,8 @@ class WinFileSystem final : public FileSystem {
   int OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int OpenReadWrite(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
+  // A reparse point (a symbolic link) in the last place is refused with 5.
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   // Links followed; an empty path is the current directory.
   bool IsExistingDirectory(std::string_view path) override;
 
@@ -42,6 +46,8 @@ class WinFileSystem final : public FileSystem {
   // does not exist is kept as given. Never fails: a path that cannot be
   // resolved comes back made absolute.
   std::string CanonicalPath(std::string_view path) override;
+  // The volume serial number and the file index (GetFileInformationByHandle).
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override;
   // A new file in the directory of `target`, open for writing, named "~",
   // the target's name, "." and eight hexadecimal digits, ".tmp" (unique:
   // CREATE_NEW never takes over a file that is there), with the attributes
@@ -54,6 +60,11 @@ class WinFileSystem final : public FileSystem {
   // MoveFileExW with MOVEFILE_REPLACE_EXISTING: a link at `to` is replaced.
   int Rename(std::string_view from, std::string_view to) override;
   int Remove(std::string_view path) override;
+  // A hard link (CreateHardLinkW) named as CreateBeside names its files, or
+  // where the volume has none the file moved to that name (MoveFileExW);
+  // noted in `temporaryFiles` with its target (a missing target as absent).
+  int SetAside(std::string_view target, std::string& asidePath) override;
+  void ReleaseAsides() override;
   // GetLogicalDrives: the drives there are at the moment of asking.
   bool IsNativeDrive(char letter) override;
   int LastSystemError() const override { return lastError_.Code(); }
@@ -62,14 +73,18 @@ class WinFileSystem final : public FileSystem {
   std::string Resolve(std::string_view path) const;
 
  private:
-  enum class Disposition { ReadOnly, ReadWrite, Create };
+  enum class Disposition { ReadOnly, ReadWrite, Create, InPlace };
   int Open(std::string_view path, Disposition disposition, std::unique_ptr<FileHandle>& file) const;
+  // "~" + the name of `fullTarget` + "." + eight hexadecimal digits + ".tmp"
+  // in its directory; a new name at each call.
+  std::wstring NameBeside(const std::wstring& fullTarget);
   // Notes GetLastError() and gives back its error number for `operation`.
   int Failed(FileOperation operation) const;
 
   std::string currentDirectory_;
   std::string rootDirectory_;
   TemporaryFiles* temporaryFiles_;
+  std::uint32_t nameSeed_;
   mutable SystemErrorNote lastError_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -79,6 +80,65 @@ INSTANTIATE_TEST_SUITE_P(
         Collision{"TheNewestLog", CutToName("\\BBS\\LOGS\\", "SYSOP.LOG")},
         Collision{"AnOlderLog", CutToName("\\BBS\\TEXT\\..\\LOGS\\", "SYSOP2.LOG")}),
     [](const ::testing::TestParamInfo<Collision>& info) { return info.param.name; });
+
+// A link at a bulletin path reaches the file it leads to: one that leads to a
+// file of the run, or to the other bulletin, is a bulletin that cannot be
+// created, whether it would have been replaced or written through.
+struct LinkedBulletin {
+  const char* name;
+  bool symbolic;        // else a hard link
+  const char* at;       // the bulletin path, in the scratch directory
+  const char* leadsTo;  // what it links to, in the scratch directory
+};
+
+void PrintTo(const LinkedBulletin& link, std::ostream* out) {
+  *out << link.name;
+}
+
+class LinkedBulletinTest : public BulletinFixture,
+                           public ::testing::WithParamInterface<LinkedBulletin> {};
+
+TEST_P(LinkedBulletinTest, StopsBeforeAnythingIsWritten) {
+  const LinkedBulletin& link = GetParam();
+  scratch.MakeDirectory("BBS/LOGS");
+  const std::set<std::string> files{"LCUT.CFG", "BBS/RENEGADE.DAT", "BBS/LOGS/SYSOP.LOG",
+                                    "BBS/TEXT/HANGUPS.ANS"};
+  for (const std::string& file : files) scratch.WriteFile(file, "old " + file);
+  WriteTally("Ann\r\n2\r\n");
+  state.settings.bbsDirectory = "\\BBS\\";
+  state.bbsPaths.logDirectory = "\\BBS\\LOGS\\";
+  try {
+    if (link.symbolic) {
+      std::filesystem::create_symlink(scratch.PathOf(link.leadsTo), scratch.PathOf(link.at));
+    } else {
+      std::filesystem::create_hard_link(scratch.PathOf(link.leadsTo), scratch.PathOf(link.at));
+    }
+  } catch (const std::filesystem::filesystem_error& error) {
+    GTEST_SKIP() << "no links here: " << error.what();
+  }
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(TextAt(state.console.Cells(), 1, 1, kMessage.size()), kMessage);
+  for (const std::string& file : files) EXPECT_EQ(scratch.ReadFile(file), "old " + file) << file;
+  EXPECT_EQ(scratch.ReadFile("LCUT.DAT"), "Ann\r\n2\r\n");
+  EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachLink, LinkedBulletinTest,
+    ::testing::Values(
+        LinkedBulletin{"MsgLinkedToRenegadeDat", true, "BBS/TEXT/HANGUPS.MSG", "BBS/RENEGADE.DAT"},
+        LinkedBulletin{"MsgLinkedToTheLog", true, "BBS/TEXT/HANGUPS.MSG", "BBS/LOGS/SYSOP.LOG"},
+        LinkedBulletin{"MsgLinkedToTheSettings", true, "BBS/TEXT/HANGUPS.MSG", "LCUT.CFG"},
+        LinkedBulletin{"MsgLinkedToTheTally", true, "BBS/TEXT/HANGUPS.MSG", "LCUT.DAT"},
+        LinkedBulletin{"MsgLinkedToTheAns", true, "BBS/TEXT/HANGUPS.MSG", "BBS/TEXT/HANGUPS.ANS"},
+        LinkedBulletin{"MsgAHardLinkOfTheLog", false, "BBS/TEXT/HANGUPS.MSG", "BBS/LOGS/SYSOP.LOG"},
+        LinkedBulletin{"MsgAHardLinkOfTheAns", false, "BBS/TEXT/HANGUPS.MSG",
+                       "BBS/TEXT/HANGUPS.ANS"}),
+    [](const ::testing::TestParamInfo<LinkedBulletin>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lc::test

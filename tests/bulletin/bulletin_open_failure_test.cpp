@@ -15,6 +15,7 @@
 #include "platform/dos_error.h"
 #include "platform/system_error.h"
 #include "support/as_tried.h"
+#include "support/system_codes.h"
 
 namespace lc::test {
 namespace {
@@ -121,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningFailure{
             "AnsCannotBeCreated",
             [](BulletinFixture& f) {
-              f.files.Add(
-                  {FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied});
-              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied});
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kSystemCodes.permissionDenied});
+              f.files.Add({FaultOperation::OpenInPlace, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+                           false, kSystemCodes.permissionDenied});
             },
             kOldAns, kOldMsg},
         OpeningFailure{
@@ -136,9 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningFailure{
             "MsgCannotBeCreated",
             [](BulletinFixture& f) {
-              f.files.Add(
-                  {FaultOperation::CreateBeside, "HANGUPS.MSG", 1, dos_error::kAccessDenied});
-              f.files.Add({FaultOperation::Create, "HANGUPS.MSG", 1, dos_error::kAccessDenied});
+              f.files.Add({FaultOperation::CreateBeside, "HANGUPS.MSG", 1, dos_error::kAccessDenied,
+                           false, kSystemCodes.permissionDenied});
+              f.files.Add({FaultOperation::OpenInPlace, "HANGUPS.MSG", 1, dos_error::kAccessDenied,
+                           false, kSystemCodes.permissionDenied});
             },
             kOldAns, kOldMsg},
         // Found before anything is created: the .ANS is not touched either.
@@ -187,12 +190,7 @@ TEST_P(BulletinOpeningDiagnosisTest, NamesTheFileAndTheReason) {
   EXPECT_EQ(exit->diagnosis.Line(), line);
 }
 
-// The system's code of a refused permission.
-#ifdef _WIN32
-constexpr int kRefusedPermission = 5;  // ERROR_ACCESS_DENIED
-#else
-constexpr int kRefusedPermission = EACCES;
-#endif
+constexpr int kRefusedPermission = kSystemCodes.permissionDenied;
 
 constexpr std::string_view kNamed =
     "; line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory\n";
@@ -223,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](BulletinFixture& f) {
               f.files.Add({FaultOperation::CreateBeside, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
                            false, kRefusedPermission});
-              f.files.Add({FaultOperation::Create, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
+              // Written in place then, the old file refuses too.
+              f.files.Add({FaultOperation::OpenInPlace, "HANGUPS.ANS", 1, dos_error::kAccessDenied,
                            false, kRefusedPermission});
               f.scratch.WriteFile(BulletinFixture::kAnsFile, kOldAns);
             },

@@ -1,6 +1,6 @@
-// The bulletins are replaced whole: a failure at any step after the openings
-// leaves the old bulletins as they were and no new file behind; only a
-// failure of the second rename leaves one old and one new.
+// The bulletins are replaced whole and together: a failure at any step after
+// the openings, the second rename's included, or a break before the renames,
+// leaves the old bulletins as they were and no new file behind.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "bulletin_fixture.h"
 #include "platform/dos_error.h"
 #include "support/expected_bulletin.h"
+#include "support/system_codes.h"
 
 namespace lc::test {
 namespace {
@@ -71,12 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementFailure{"ClosingTheMsg",
                            {FaultOperation::Close, "HANGUPS.MSG", 1, dos_error::kGeneralFailure},
                            "Runtime error 162 at 0C02:0C4B.\r\n"},
+        ReplacementFailure{"SettingAsideTheAns",
+                           {FaultOperation::SetAside, "HANGUPS.ANS", 1, dos_error::kAccessDenied},
+                           "Runtime error 005 at 0C02:0C71.\r\n"},
+        ReplacementFailure{"SettingAsideTheMsg",
+                           {FaultOperation::SetAside, "HANGUPS.MSG", 1, dos_error::kAccessDenied},
+                           "Runtime error 005 at 0C02:0C84.\r\n"},
         ReplacementFailure{"RenamingTheAns",
                            {FaultOperation::Rename, "HANGUPS.ANS", 1, dos_error::kAccessDenied},
                            "Runtime error 005 at 0C02:0C71.\r\n"}),
     [](const ::testing::TestParamInfo<ReplacementFailure>& info) { return info.param.name; });
 
-TEST_F(BulletinReplacementTest, AFailedSecondRenameLeavesTheNewAnsAndTheOldMsg) {
+// The .ANS is in place when the .MSG's rename fails: it gets its old file back.
+TEST_F(BulletinReplacementTest, AFailedSecondRenamePutsTheOldAnsBack) {
   files.Add({FaultOperation::Rename, "HANGUPS.MSG", 1, dos_error::kGeneralFailure});
 
   const std::optional<ProcessExit> exit = RunWriter();
@@ -84,7 +92,22 @@ TEST_F(BulletinReplacementTest, AFailedSecondRenameLeavesTheNewAnsAndTheOldMsg) 
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->code, dos_error::kGeneralFailure);
   EXPECT_EQ(exit->standardOutputLine, "Runtime error 162 at 0C02:0C84.\r\n");
-  EXPECT_EQ(Ans(), ExpectedAns({{"Ann", "2"}}));
+  EXPECT_EQ(Ans(), kOldAns);
+  EXPECT_EQ(Msg(), kOldMsg);
+  EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
+}
+
+// Ctrl-C while the bulletins are being written: the run ends with 255 before
+// they replace the old ones.
+TEST_F(BulletinReplacementTest, ABreakBeforeTheRenamesLeavesTheOldBulletins) {
+  files.OnEvery(FaultOperation::Close, [this] { platform.terminal.BreakNow(); });
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 255);
+  EXPECT_EQ(exit->standardOutputLine, "");
+  EXPECT_EQ(Ans(), kOldAns);
   EXPECT_EQ(Msg(), kOldMsg);
   EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
 }
@@ -110,15 +133,48 @@ TEST_F(BulletinReplacementTest, ASuccessLeavesOnlyTheNewBulletinsWithTheOldModes
   EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
 }
 
-// A directory where no new file can be made but whose old bulletins may be
-// written: they are written in place, as a plain create does.
+// A directory that refuses new files for want of permission but whose old
+// bulletins may be written: they are written in place.
 TEST_F(BulletinReplacementTest, WithoutANewFileTheOldFilesAreWrittenInPlace) {
-  files.Add({FaultOperation::CreateBeside, "HANGUPS", 1, dos_error::kAccessDenied, true});
+  files.Add({FaultOperation::CreateBeside, "HANGUPS", 1, dos_error::kAccessDenied, true,
+             kSystemCodes.permissionDenied});
 
   EXPECT_FALSE(RunWriter().has_value());
 
   EXPECT_EQ(Ans(), ExpectedAns({{"Ann", "2"}}));
   EXPECT_EQ(Msg(), ExpectedMsg({{"Ann", "2"}}));
+  EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
+}
+
+// In place, both bulletins are opened before either is emptied: a .MSG that
+// cannot be opened leaves the .ANS as it was.
+TEST_F(BulletinReplacementTest, InPlaceAMsgThatCannotBeOpenedLeavesTheAnsAsItWas) {
+  files.Add({FaultOperation::CreateBeside, "HANGUPS", 1, dos_error::kAccessDenied, true,
+             kSystemCodes.permissionDenied});
+  files.Add({FaultOperation::OpenInPlace, "HANGUPS.MSG", 1, dos_error::kAccessDenied, false,
+             kSystemCodes.permissionDenied});
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(Ans(), kOldAns);
+  EXPECT_EQ(Msg(), kOldMsg);
+}
+
+// A full disk, or one with no inode left, gives the same error number as a
+// refused permission when the new file is made, but is never written in place.
+TEST_F(BulletinReplacementTest, NoRoomForANewFileLeavesTheOldBulletins) {
+  files.Add({FaultOperation::CreateBeside, "HANGUPS", 1, dos_error::kAccessDenied, true,
+             kSystemCodes.diskFull});
+
+  const std::optional<ProcessExit> exit = RunWriter();
+
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_EQ(Ans(), kOldAns);
+  EXPECT_EQ(Msg(), kOldMsg);
+  EXPECT_EQ(TextDirectoryNames(), (std::set<std::string>{"HANGUPS.ANS", "HANGUPS.MSG"}));
 }
 
 }  // namespace

@@ -177,10 +177,17 @@ class ReadOnlyFiles final : public FileSystem {
     ++writeOpens;
     return 5;
   }
+  int OpenInPlace(std::string_view, std::unique_ptr<FileHandle>&) override {
+    ++writeOpens;
+    return 5;
+  }
   bool IsExistingDirectory(std::string_view path) override {
     return inner_.IsExistingDirectory(path);
   }
   std::string CanonicalPath(std::string_view path) override { return inner_.CanonicalPath(path); }
+  std::optional<FileIdentity> IdentityOf(std::string_view path) override {
+    return inner_.IdentityOf(path);
+  }
   PathKind KindOf(std::string_view path) override { return inner_.KindOf(path); }
   int CreateBeside(std::string_view, std::string&, std::unique_ptr<FileHandle>&) override {
     ++writeOpens;
@@ -194,6 +201,11 @@ class ReadOnlyFiles final : public FileSystem {
     ++writeOpens;
     return 5;
   }
+  int SetAside(std::string_view, std::string&) override {
+    ++writeOpens;
+    return 5;
+  }
+  void ReleaseAsides() override {}
   bool IsNativeDrive(char letter) override { return inner_.IsNativeDrive(letter); }
   int writeOpens = 0;
 

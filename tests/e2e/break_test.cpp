@@ -146,6 +146,11 @@ TEST_F(Break, TerminationAndHangupSignalsRestoreTheTerminal) {
     EXPECT_NE(exitCode, 0);
     EXPECT_TRUE(SameModes(run_->CurrentModes(), run_->ModesAtStart()));
     EXPECT_TRUE(CursorShownAtEnd(run_->TerminalBytes()));
+    // One line on standard error names the signal that ended the run.
+    const std::string line = run_->StandardError();
+    const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    EXPECT_TRUE(line.starts_with("linecutter: run ended by signal: " + name + ": ")) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
     run_.reset();
   }
 }

@@ -22,13 +22,13 @@ namespace {
 
 // The record of release 1.25's first builds: 11392 bytes, the text
 // directory at 316, the log directory at 357, the older-log count at 1611.
-std::string Record() {
+std::string Record(std::string_view textDirectory = "C:\\RENEGADE\\MISC\\") {
   std::string record(11392, '\0');
   const auto put = [&](std::size_t at, std::string_view text) {
     record[at] = static_cast<char>(text.size());
     record.replace(at + 1, text.size(), text);
   };
-  put(316, "C:\\RENEGADE\\MISC\\");
+  put(316, textDirectory);
   put(357, "C:\\RENEGADE\\LOGS\\");
   record[1611] = 1;
   return record;
@@ -122,6 +122,26 @@ TEST_F(EmulatorDrive, ABbsDirectoryThatIsTheDrivesRootStopsAndNamesTheOption) {
                 "linecutter: C:\\RENEGADE\\LOGS\\ is on drive C:, which is not mapped; run with "
                 "--drive C:=DIR\n");
   EXPECT_FALSE(scratch_.Exists("run/LCUT.DAT"));
+}
+
+// DOS resolves "..", and never above the drive's root: C:\..\ESC\ is
+// C:\ESC\, the drive's directory ESC, not a directory beside the drive's.
+TEST_F(EmulatorDrive, AParentStepAtTheDrivesRootStaysOnTheDrive) {
+  const std::string record = Record("C:\\..\\ESC\\");
+  scratch_.WriteFile("c/RENEGADE/RENEGADE.DAT", record);
+  scratch_.MakeDirectory("c/ESC");
+  scratch_.MakeDirectory("ESC");
+  PtySession::Options options;
+  options.program = LINECUTTER_BINARY;
+  options.workingDirectory = scratch_.PathOf("run");
+  options.controllingTerminal = false;
+  options.arguments = {"--drive", "C:=" + scratch_.PathOf("c")};
+  PtySession run(options);
+  ASSERT_EQ(run.WaitForExit(), 0) << run.StandardError();
+  EXPECT_TRUE(scratch_.ReadFile("c/ESC/LOGON5.MSG").starts_with("@!\r\n"));
+  EXPECT_TRUE(scratch_.ReadFile("c/ESC/LOGON5.ANS").starts_with("@!\x1b[2J"));
+  EXPECT_FALSE(scratch_.Exists("ESC/LOGON5.MSG"));
+  EXPECT_FALSE(scratch_.Exists("ESC/LOGON5.ANS"));
 }
 
 }  // namespace

@@ -53,12 +53,29 @@ TEST_F(ReplacedBulletin, ADirectoryInPlaceOfTheMsgStopsAndLeavesTheOldAns) {
             (std::set<std::string>{"LOGON5.ANS", "LOGON5.MSG"}));
 }
 
-TEST_F(ReplacedBulletin, ASymbolicLinkAtTheBulletinIsReplacedAndItsTargetUntouched) {
+// A link at the bulletin that leads to a file of the BBS is a bulletin that
+// cannot be created: the run stops, and neither the link nor its target is
+// touched.
+TEST_F(ReplacedBulletin, ASymbolicLinkAtTheBulletinToRenegadeDatStopsAndTouchesNothing) {
   const std::string record = bbs_.Scratch().ReadFile("BBS/RENEGADE.DAT");
   fs::create_symlink("../RENEGADE.DAT", bbs_.Scratch().PathOf("BBS/TEXT/LOGON5.ANS"));
   PtySession run(bbs_.RunOptions());
-  ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump() << run.StandardError();
+  ASSERT_EQ(run.WaitForExit(), 1) << run.ScreenDump() << run.StandardError();
+  EXPECT_TRUE(run.WaitForText(kCannotCreate)) << run.ScreenDump();
   EXPECT_EQ(bbs_.Scratch().ReadFile("BBS/RENEGADE.DAT"), record);
+  const fs::path ans = bbs_.Scratch().PathOf("BBS/TEXT/LOGON5.ANS");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ans))) << "the link is kept";
+  EXPECT_EQ(NamesIn(bbs_.Scratch().PathOf("BBS/TEXT")), (std::set<std::string>{"LOGON5.ANS"}));
+}
+
+// A link to a file that is none of the BBS's is replaced, never written
+// through.
+TEST_F(ReplacedBulletin, ASymbolicLinkAtTheBulletinToAnotherFileIsReplaced) {
+  bbs_.Scratch().WriteFile("ELSEWHERE.TXT", "someone else's file");
+  fs::create_symlink("../../ELSEWHERE.TXT", bbs_.Scratch().PathOf("BBS/TEXT/LOGON5.ANS"));
+  PtySession run(bbs_.RunOptions());
+  ASSERT_EQ(run.WaitForExit(), 0) << run.ScreenDump() << run.StandardError();
+  EXPECT_EQ(bbs_.Scratch().ReadFile("ELSEWHERE.TXT"), "someone else's file");
   const fs::path ans = bbs_.Scratch().PathOf("BBS/TEXT/LOGON5.ANS");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ans))) << "still a link";
   EXPECT_TRUE(bbs_.Scratch().ReadFile("BBS/TEXT/LOGON5.ANS").starts_with("@!\x1b[2J"));

@@ -104,10 +104,11 @@ TEST_F(Suspend, UnderAJobControlShellItStopsAndRedrawsWhenBroughtBack) {
     return s.RowText(1).starts_with("meanwhile");
   })) << shell.ScreenDump();
   shell.Type("fg\r");
-  ASSERT_TRUE(shell.WaitUntil([&before](const VtermScreen& s) { return ScreenImage(s) == before; }))
-      << shell.ScreenDump();
+  // The cursor may follow the cells in a later send: wait for both.
+  ASSERT_TRUE(shell.WaitUntil([&before](const VtermScreen& s) {
+    return ScreenImage(s) == before && s.Cursor() == CursorPosition{3, 6};
+  })) << shell.ScreenDump();
   EXPECT_TRUE(InProgramModes(shell.CurrentModes()));
-  EXPECT_EQ(shell.Screen().Cursor(), (CursorPosition{3, 6}));
 
   ASSERT_NO_FATAL_FAILURE(FinishDialog(shell));
   ASSERT_TRUE(shell.WaitUntil(

@@ -14,9 +14,11 @@
 #include "io/drive_map.h"
 #include "io/drive_mapped_file_system.h"
 #include "io/process_exit.h"
+#include "io/run_error_stop.h"
 #include "io/text_file.h"
 #include "platform/dos_error.h"
 #include "support/faulty_file_system.h"
+#include "support/system_codes.h"
 
 namespace lc::test {
 namespace {
@@ -76,24 +78,62 @@ TEST_F(ReplacingFileSystemTest, SomethingOtherThanAFileIsRefusedWith5) {
   EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
 }
 
-// Where no new file can be made (5), an existing file is written in place;
-// a missing one is not created at all.
+// Where the directory refuses new files for want of permission, an existing
+// file is written in place, emptied only when the first bytes are written; a
+// missing one is not created at all.
 TEST_F(ReplacingFileSystemTest, WithoutANewFileAnExistingTargetIsWrittenInPlace) {
-  faulty.Add({FaultOperation::CreateBeside, "", 1, dos_error::kAccessDenied, true});
+  faulty.Add({FaultOperation::CreateBeside, "", 1, dos_error::kAccessDenied, true,
+              kSystemCodes.permissionDenied});
   ReplacingFileSystem files(faulty);
-  ASSERT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), 0);
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.Create("BULLETIN.ANS", file), 0);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old") << "not emptied before the first write";
+  const std::string bytes = "new";
+  ASSERT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  ASSERT_EQ(file->Close(), 0);
   EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "new");
   EXPECT_EQ(files.Commit("BULLETIN.ANS"), 0);
   EXPECT_EQ(WriteWhole(files, "BULLETIN.MSG", "new"), dos_error::kAccessDenied);
   EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
 }
 
-TEST_F(ReplacingFileSystemTest, OtherFailuresToMakeANewFileAreNotWrittenInPlace) {
-  faulty.Add({FaultOperation::CreateBeside, "", 1, dos_error::kWriteProtected});
-  ReplacingFileSystem files(faulty);
-  EXPECT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), dos_error::kWriteProtected);
-  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+struct RefusedCreate {
+  const char* name;
+  int errorNumber;
+  int systemError;
+  bool inPlace;
+};
+
+void PrintTo(const RefusedCreate& refused, std::ostream* out) {
+  *out << refused.name;
 }
+
+class RefusedCreateTest : public ReplacingFileSystemTest,
+                          public ::testing::WithParamInterface<RefusedCreate> {};
+
+// Only the system's refusal of permission leads to writing in place; a full
+// disk, a disk with no inode left or a write-protected one share its error
+// number 5 (or have their own) and leave the old file alone.
+TEST_P(RefusedCreateTest, WritesInPlaceOnlyWhenPermissionIsRefused) {
+  const RefusedCreate& refused = GetParam();
+  faulty.Add({FaultOperation::CreateBeside, "", 1, refused.errorNumber, true, refused.systemError});
+  ReplacingFileSystem files(faulty);
+  EXPECT_EQ(WriteWhole(files, "BULLETIN.ANS", "new"), refused.inPlace ? 0 : refused.errorNumber);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), refused.inPlace ? "new" : "old");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCause, RefusedCreateTest,
+    ::testing::Values(
+        RefusedCreate{"PermissionDenied", dos_error::kAccessDenied, kSystemCodes.permissionDenied,
+                      true},
+        RefusedCreate{"NotPermitted", dos_error::kAccessDenied, kSystemCodes.notPermitted, true},
+        RefusedCreate{"NoRoomOrInodes", dos_error::kAccessDenied, kSystemCodes.diskFull, false},
+        RefusedCreate{"WriteProtected", dos_error::kWriteProtected, kSystemCodes.writeProtected,
+                      false},
+        RefusedCreate{"TheProgramsOwnRefusal", dos_error::kAccessDenied, 0, false}),
+    [](const ::testing::TestParamInfo<RefusedCreate>& info) { return info.param.name; });
 
 struct StepFailure {
   const char* name;
@@ -176,6 +216,116 @@ TEST_F(ReplacingFileSystemTest, AGuardedCommitEndsTheRunWithTheRenamesError) {
   EXPECT_EQ(exit->code, dos_error::kAccessDenied);
   EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
   EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS"}));
+}
+
+// Files replaced together are one unit: both new, or both as they were.
+class CommitTogetherTest : public ReplacingFileSystemTest {
+ protected:
+  CommitTogetherTest() { memory.Put("BULLETIN.MSG", "old msg"); }
+
+  static void WriteBoth(ReplacingFileSystem& files) {
+    EXPECT_EQ(WriteWhole(files, "BULLETIN.ANS", "new ans"), 0);
+    EXPECT_EQ(WriteWhole(files, "BULLETIN.MSG", "new msg"), 0);
+  }
+  static int WriteBothAndCommit(ReplacingFileSystem& files, std::size_t& failedAt) {
+    WriteBoth(files);
+    ReplacingFileSystem::CommitFailure failure;
+    const int error = files.CommitTogether({"BULLETIN.ANS", "BULLETIN.MSG"}, failure);
+    failedAt = failure.index;
+    return error;
+  }
+};
+
+TEST_F(CommitTogetherTest, PutsBothInPlaceAndKeepsNothingElse) {
+  ReplacingFileSystem files(faulty);
+  std::size_t failedAt = 9;
+  ASSERT_EQ(WriteBothAndCommit(files, failedAt), 0);
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "new ans");
+  EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "new msg");
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS", "BULLETIN.MSG"}));
+}
+
+struct UnitFailure {
+  const char* name;
+  Fault fault;
+  std::size_t failedAt;
+};
+
+void PrintTo(const UnitFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
+
+class UnitFailureTest : public CommitTogetherTest,
+                        public ::testing::WithParamInterface<UnitFailure> {};
+
+TEST_P(UnitFailureTest, LeavesBothOldFilesAndNoOtherFile) {
+  const UnitFailure& failure = GetParam();
+  faulty.Add(failure.fault);
+  {
+    ReplacingFileSystem files(faulty);
+    std::size_t failedAt = 9;
+    EXPECT_EQ(WriteBothAndCommit(files, failedAt), failure.fault.errorNumber);
+    EXPECT_EQ(failedAt, failure.failedAt);
+    EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+    EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "old msg");
+  }
+  EXPECT_EQ(faulty.Injected(), 1);
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.ANS", "BULLETIN.MSG"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, UnitFailureTest,
+    ::testing::Values(
+        UnitFailure{"SettingAsideTheFirst",
+                    {FaultOperation::SetAside, "BULLETIN.ANS", 1, dos_error::kAccessDenied},
+                    0},
+        UnitFailure{"SettingAsideTheSecond",
+                    {FaultOperation::SetAside, "BULLETIN.MSG", 1, dos_error::kAccessDenied},
+                    1},
+        UnitFailure{"RenamingTheFirst",
+                    {FaultOperation::Rename, "BULLETIN.ANS", 1, dos_error::kGeneralFailure},
+                    0},
+        // The first is in place already: it gets its old file back.
+        UnitFailure{"RenamingTheSecond",
+                    {FaultOperation::Rename, "BULLETIN.MSG", 1, dos_error::kAccessDenied},
+                    1}),
+    [](const ::testing::TestParamInfo<UnitFailure>& info) { return info.param.name; });
+
+// A first run has no old file: the one put in place before the second
+// rename failed is taken away again.
+TEST_F(CommitTogetherTest, AFailedSecondRenameTakesAwayAFirstFileThatWasNotThere) {
+  ASSERT_EQ(memory.Remove("BULLETIN.ANS"), 0);
+  faulty.Add({FaultOperation::Rename, "BULLETIN.MSG", 1, dos_error::kAccessDenied});
+  {
+    ReplacingFileSystem files(faulty);
+    std::size_t failedAt = 9;
+    EXPECT_EQ(WriteBothAndCommit(files, failedAt), dos_error::kAccessDenied);
+    EXPECT_EQ(failedAt, 1u);
+  }
+  EXPECT_EQ(memory.Names(), (std::vector<std::string>{"BULLETIN.MSG"}));
+  EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "old msg");
+}
+
+// The form the phases use: the failing step's check ends the run.
+TEST_F(CommitTogetherTest, AGuardedFailureEndsTheRunAtTheFailingStepsPlace) {
+  faulty.Add({FaultOperation::Rename, "BULLETIN.MSG", 1, dos_error::kGeneralFailure});
+  IoState io;
+  std::optional<ProcessExit> exit;
+  try {
+    ReplacingFileSystem files(faulty);
+    WriteBoth(files);
+    files.CommitTogether({{"BULLETIN.ANS", Guarded(FaultPlace::BulletinReplaceAns)},
+                          {"BULLETIN.MSG", Guarded(FaultPlace::BulletinReplaceMsg)}},
+                         io);
+  } catch (const ProcessExit& stop) {
+    exit = stop;
+  }
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->code, dos_error::kGeneralFailure);
+  EXPECT_EQ(exit->standardOutputLine,
+            RunErrorLine(dos_error::kGeneralFailure, FaultPlace::BulletinReplaceMsg));
+  EXPECT_EQ(*memory.Find("BULLETIN.ANS"), "old");
+  EXPECT_EQ(*memory.Find("BULLETIN.MSG"), "old msg");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -195,8 +196,117 @@ TEST_F(PosixFileReplacementTest, WhenNoTemporaryFileCanBeNotedNoneIsMade) {
   EXPECT_EQ(NamesIn("Bbs/Text").size(), TemporaryFiles::kSlots);
 }
 
+// Two paths reach one file when, links followed, they name one file: a link
+// to a log is the log, a hard link is the file itself.
+TEST_F(PosixFileReplacementTest, IdentityOfFollowsLinksToTheFileItself) {
+  ASSERT_EQ(::link(scratch.PathOf("Bbs/Logs/SysOp.log").c_str(),
+                   scratch.PathOf("Bbs/Text/HARD.ANS").c_str()),
+            0);
+  const std::optional<FileIdentity> log = files.IdentityOf("LOGS\\SYSOP.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(files.IdentityOf("config"), log);
+  EXPECT_EQ(files.IdentityOf("Text\\HARD.ANS"), log);
+  EXPECT_NE(files.IdentityOf("LCUT.CFG"), log);
+  EXPECT_EQ(files.IdentityOf("Text\\NONE.ANS"), std::nullopt);
+  EXPECT_EQ(files.IdentityOf(""), std::nullopt);
+}
+
+TEST_F(PosixFileReplacementTest, OpenInPlaceEmptiesTheFileOnlyAtItsFirstWrite) {
+  scratch.WriteFile("Bbs/Text/LOGON5.ANS", "the old bulletin");
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.OpenInPlace("TEXT\\LOGON5.ANS", file), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "the old bulletin");
+  const std::string bytes = "new";
+  ASSERT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  ASSERT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "newnew");
+}
+
+TEST_F(PosixFileReplacementTest, OpenInPlaceNeverWritesThroughALinkNorCreates) {
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(files.OpenInPlace("config", file), dos_error::kAccessDenied);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(files.OpenInPlace("Text\\LOGON5.ANS", file), dos_error::kFileNotFound);
+  EXPECT_EQ(files.OpenInPlace("LCUT.CFG", file), dos_error::kAccessDenied);
+  EXPECT_EQ(scratch.ReadFile("Bbs/Logs/SysOp.log"), "log\r\n");
+  EXPECT_TRUE(NamesIn("Bbs/Text").empty());
+}
+
+TEST_F(PosixFileReplacementTest, SetAsideKeepsTheOldFileUnderASecondName) {
+  scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old");
+  std::string aside;
+  ASSERT_EQ(files.SetAside("Text\\LOGON5.ANS", aside), 0);
+  EXPECT_TRUE(aside.starts_with("Text\\.LOGON5.ANS.")) << aside;
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "old");
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/" + aside.substr(5)), "old");
+  // A link is kept as the link it is.
+  std::string linkAside;
+  ASSERT_EQ(files.SetAside("config", linkAside), 0);
+  EXPECT_TRUE(fs::is_symlink(scratch.PathOf("Bbs/" + linkAside)));
+  // Nothing there: nothing to keep.
+  std::string none = "stale";
+  ASSERT_EQ(files.SetAside("Text\\LOGON5.MSG", none), 0);
+  EXPECT_EQ(none, "");
+  files.ReleaseAsides();
+  ASSERT_EQ(files.Remove(aside), 0);
+  ASSERT_EQ(files.Remove(linkAside), 0);
+  EXPECT_EQ(NamesIn("Bbs/Text"), (std::set<std::string>{"LOGON5.ANS"}));
+}
+
+// Between the renames of files replaced together, a signal that ends the run
+// puts the old ones back: the pair stays as it was, with no file left over.
+TEST_F(PosixFileReplacementTest, ASignalBetweenTheRenamesPutsTheOldFilesBack) {
+  scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old ans");
+  scratch.WriteFile("Bbs/Text/LOGON5.MSG", "old msg");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGTERM, SIG_DFL);
+    SignalState signals;
+    PosixProcess process(signals, "");
+    process.InstallHandlers();
+    PosixFileSystem disk(scratch.PathOf("Bbs"), scratch.Root().string(), &signals.temporaryFiles);
+    std::string ans, msg, ansAside, msgAside, orphanAside;
+    std::unique_ptr<FileHandle> file;
+    if (disk.CreateBeside("Text\\LOGON5.ANS", ans, file) != 0) ::_exit(1);
+    file.reset();
+    if (disk.CreateBeside("Text\\LOGON5.MSG", msg, file) != 0) ::_exit(1);
+    file.reset();
+    if (disk.SetAside("Text\\LOGON5.ANS", ansAside) != 0) ::_exit(2);
+    if (disk.SetAside("Text\\LOGON5.MSG", msgAside) != 0) ::_exit(2);
+    // A third target that had no file gets none.
+    if (disk.SetAside("Text\\LOGON5.TXT", orphanAside) != 0) ::_exit(2);
+    if (disk.Rename(ans, "Text\\LOGON5.ANS") != 0) ::_exit(3);
+    if (disk.CreateBeside("Text\\LOGON5.TXT", msg, file) != 0) ::_exit(1);
+    if (disk.Rename(msg, "Text\\LOGON5.TXT") != 0) ::_exit(3);
+    ::raise(SIGTERM);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(NamesIn("Bbs/Text"), (std::set<std::string>{"LOGON5.ANS", "LOGON5.MSG"}));
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "old ans");
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.MSG"), "old msg");
+}
+
+// Once the replacements are complete, a signal only removes what was set aside.
+TEST_F(PosixFileReplacementTest, AfterReleaseASignalKeepsTheNewFiles) {
+  scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old ans");
+  const std::string ans = Beside("Text\\LOGON5.ANS", "new ans");
+  std::string aside;
+  ASSERT_EQ(files.SetAside("Text\\LOGON5.ANS", aside), 0);
+  ASSERT_EQ(files.Rename(ans, "Text\\LOGON5.ANS"), 0);
+  files.ReleaseAsides();
+  temporaries.RemoveAll();
+  EXPECT_EQ(NamesIn("Bbs/Text"), (std::set<std::string>{"LOGON5.ANS"}));
+  EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "new ans");
+}
+
 // SIGTERM and SIGHUP end the run from their handler, without unwinding: the
-// handler removes the new file, and the old one stays as it was.
+// handler removes the new file, the old one stays as it was, and the run
+// ends as the signal ends it.
 class EndingSignalTest : public PosixFileReplacementTest,
                          public ::testing::WithParamInterface<int> {};
 
@@ -205,6 +315,7 @@ TEST_P(EndingSignalTest, RemovesTheNewFile) {
   scratch.WriteFile("Bbs/Text/LOGON5.ANS", "old bulletin");
   const pid_t child = ::fork();
   if (child == 0) {
+    std::signal(signal, SIG_DFL);
     SignalState signals;
     PosixProcess process(signals, "");
     process.InstallHandlers();
@@ -220,8 +331,8 @@ TEST_P(EndingSignalTest, RemovesTheNewFile) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), signal);
   EXPECT_EQ(NamesIn("Bbs/Text"), (std::set<std::string>{"LOGON5.ANS"}));
   EXPECT_EQ(scratch.ReadFile("Bbs/Text/LOGON5.ANS"), "old bulletin");
 }

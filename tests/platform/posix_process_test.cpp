@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 
+#include "platform/posix_file_handle.h"
 #include "platform/posix_terminal.h"
 #include "platform/signal_state.h"
 
@@ -34,14 +35,17 @@ std::string ReadAll(int descriptor) {
 struct Outcome {
   int status = 0;
   std::string standardOutput;
+  std::string standardError;
   std::string terminalOutput;
   bool terminalCanonical = false;  // line mode back on the terminal afterwards
 };
 
 // Runs, in a child process with the handlers installed and a pseudo-terminal
-// in raw mode, `action`; reports how the child ended.
-template <typename Action>
-Outcome RunChild(Action action) {
+// in raw mode, `action`; reports how the child ended. `beforeStart` runs in
+// the child before the handlers are installed (what the caller set up).
+template <typename Action, typename BeforeStart = void (*)()>
+Outcome RunChild(
+    Action action, BeforeStart beforeStart = [] {}) {
   int master = -1;
   int slave = -1;
   char name[128];
@@ -51,11 +55,21 @@ Outcome RunChild(Action action) {
   EXPECT_EQ(::openpty(&master, &slave, name, nullptr, &size), 0);
   int output[2];
   EXPECT_EQ(::pipe(output), 0);
+  int error[2];
+  EXPECT_EQ(::pipe(error), 0);
   const pid_t child = ::fork();
   if (child == 0) {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(error[1], STDERR_FILENO);
+    // Whatever the test runner ignores, the child starts as a shell's
+    // command does; `beforeStart` may ignore some again.
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXCPU, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGUSR1, SIGUSR2}) {
+      std::signal(signal, SIG_DFL);
+    }
+    beforeStart();
     SignalState signals;
     PosixTerminal terminal(signals, name);
     PosixProcess process(signals, kDivideReport);
@@ -66,9 +80,12 @@ Outcome RunChild(Action action) {
     ::_exit(99);
   }
   ::close(output[1]);
+  ::close(error[1]);
   Outcome outcome;
   ::waitpid(child, &outcome.status, 0);
   outcome.standardOutput = ReadAll(output[0]);
+  outcome.standardError = ReadAll(error[0]);
+  ::close(error[0]);
   outcome.terminalOutput = ReadAll(master);
   termios modes{};
   ::tcgetattr(slave, &modes);
@@ -84,13 +101,29 @@ struct SignalCase {
   bool exits;  // else killed by the signal itself
   int code;
   const char* standardOutput;
+  // How the line on standard error begins ("" for none).
+  std::string standardError;
 };
 
+// A run ended by a signal that ends Unix tools ends as that signal would: the
+// caller sees the signal itself (a shell shows 128 + its number), never an
+// exit status that reads as a run-time error's number.
 TEST(PosixProcess, EveryWayOutRestoresTheTerminal) {
+  const std::string ended = "linecutter: run ended by signal: ";
   const SignalCase cases[] = {
-      {SIGTERM, true, 128 + SIGTERM, ""}, {SIGHUP, true, 128 + SIGHUP, ""},
-      {SIGFPE, true, 200, kDivideReport}, {SIGSEGV, false, SIGSEGV, ""},
-      {SIGABRT, false, SIGABRT, ""},      {SIGBUS, false, SIGBUS, ""},
+      {SIGTERM, false, SIGTERM, "", ended + "SIGTERM: "},
+      {SIGHUP, false, SIGHUP, "", ended + "SIGHUP: "},
+      {SIGQUIT, false, SIGQUIT, "", ended + "SIGQUIT: "},
+      {SIGXCPU, false, SIGXCPU, "", ended + "SIGXCPU: "},
+      {SIGALRM, false, SIGALRM, "", ended + "SIGALRM: "},
+      {SIGVTALRM, false, SIGVTALRM, "", ended + "SIGVTALRM: "},
+      {SIGPROF, false, SIGPROF, "", ended + "SIGPROF: "},
+      {SIGUSR1, false, SIGUSR1, "", ended + "SIGUSR1: "},
+      {SIGUSR2, false, SIGUSR2, "", ended + "SIGUSR2: "},
+      {SIGFPE, true, 200, kDivideReport, ""},
+      {SIGSEGV, false, SIGSEGV, "", ""},
+      {SIGABRT, false, SIGABRT, "", ""},
+      {SIGBUS, false, SIGBUS, "", ""},
   };
   for (const SignalCase& c : cases) {
     const Outcome outcome = RunChild([&c](PosixProcess&) { ::raise(c.signal); });
@@ -100,11 +133,54 @@ TEST(PosixProcess, EveryWayOutRestoresTheTerminal) {
     } else {
       ASSERT_TRUE(WIFSIGNALED(outcome.status)) << c.signal;
       EXPECT_EQ(WTERMSIG(outcome.status), c.code) << c.signal;
+      EXPECT_FALSE(WCOREDUMP(outcome.status)) << c.signal;
     }
     EXPECT_EQ(outcome.standardOutput, c.standardOutput) << c.signal;
+    if (c.standardError.empty()) {
+      EXPECT_EQ(outcome.standardError, "") << c.signal;
+    } else {
+      EXPECT_TRUE(outcome.standardError.starts_with(c.standardError)) << outcome.standardError;
+      EXPECT_TRUE(outcome.standardError.ends_with("\n")) << outcome.standardError;
+      EXPECT_EQ(outcome.standardError.find('\n'), outcome.standardError.size() - 1);
+    }
     EXPECT_TRUE(outcome.terminalCanonical) << c.signal;
     EXPECT_TRUE(outcome.terminalOutput.ends_with("\x1b[0m\x1b[?25h\x1b[?7h")) << c.signal;
   }
+}
+
+// Under nohup, or as a background job, the caller has set some signals to
+// be ignored: they stay ignored, and the run goes on.
+TEST(PosixProcess, ASignalIgnoredAtStartStaysIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    const Outcome outcome = RunChild(
+        [signal](PosixProcess&) {
+          ::raise(signal);
+          ::_exit(7);
+        },
+        [signal] { std::signal(signal, SIG_IGN); });
+    ASSERT_TRUE(WIFEXITED(outcome.status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(outcome.status), 7) << signal;
+  }
+}
+
+// A write past the file-size limit (ulimit -f) fails with EFBIG, 101, instead
+// of killing the run, and the run ends as on a full disk.
+TEST(PosixProcess, AWritePastTheFileSizeLimitFailsWith101) {
+  char directory[] = "/tmp/lcfsize.XXXXXX";
+  ASSERT_NE(::mkdtemp(directory), nullptr);
+  const std::string path = std::string(directory) + "/big";
+  const Outcome outcome = RunChild([&path](PosixProcess&) {
+    const rlimit small{4096, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    PosixFileHandle file(descriptor);
+    const std::string bytes(8192, 'x');
+    ::_exit(file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  });
+  ::unlink(path.c_str());
+  ::rmdir(directory);
+  ASSERT_TRUE(WIFEXITED(outcome.status));
+  EXPECT_EQ(WEXITSTATUS(outcome.status), 101);
 }
 
 TEST(PosixProcess, InterruptSetsTheBreakAndHandlersGoBack) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "io/io_state.h"
@@ -233,6 +234,49 @@ TEST_F(WinFileSystemTest, TheNotedNewFilesAreRemovedAlsoWhileOpen) {
   EXPECT_EQ(openFile->Close(), 0);
   EXPECT_FALSE(std::filesystem::exists(open));
   EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "placed") << "a file renamed into place stays";
+}
+
+TEST_F(WinFileSystemTest, IdentityOfTellsOneFileFromAnother) {
+  const std::optional<FileIdentity> log = files.IdentityOf("Logs\\SysOp.log");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(files.IdentityOf("..\\BBS\\logs\\sysop.log"), log);
+  EXPECT_NE(files.IdentityOf("README"), log);
+  EXPECT_EQ(files.IdentityOf("NONE.TXT"), std::nullopt);
+}
+
+TEST_F(WinFileSystemTest, OpenInPlaceEmptiesOnlyAtTheFirstWrite) {
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.OpenInPlace("README", file), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "text");
+  EXPECT_EQ(WriteText(*file, "new"), 0);
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "new");
+  EXPECT_EQ(files.OpenInPlace("NONE.TXT", file), dos_error::kFileNotFound);
+  EXPECT_EQ(files.OpenInPlace("LCUT.CFG", file), dos_error::kAccessDenied);
+}
+
+// An old file set aside is put back by a rename, or, noted, by the handlers
+// of an end that does not unwind.
+TEST_F(WinFileSystemTest, AFileSetAsideIsPutBack) {
+  TemporaryFiles temporaries;
+  WinFileSystem noting(Root() + "\\Bbs", Root(), &temporaries);
+  std::string aside;
+  ASSERT_EQ(noting.SetAside("README", aside), 0);
+  EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "text");
+  std::string placed;
+  std::unique_ptr<FileHandle> placedFile;
+  ASSERT_EQ(noting.CreateBeside("README", placed, placedFile), 0);
+  EXPECT_EQ(WriteText(*placedFile, "placed"), 0);
+  EXPECT_EQ(placedFile->Close(), 0);
+  ASSERT_EQ(noting.Rename(placed, "README"), 0);
+  std::string none = "stale";
+  ASSERT_EQ(noting.SetAside("NEW.TXT", none), 0);
+  EXPECT_EQ(none, "");
+
+  temporaries.RemoveAll();
+  EXPECT_EQ(scratch.ReadFile("Bbs/readme"), "text");
+  EXPECT_FALSE(std::filesystem::exists(aside));
+  EXPECT_FALSE(std::filesystem::exists(placed));
 }
 
 TEST_F(WinFileSystemTest, TheDrivesThatAreThereAreNative) {

@@ -80,13 +80,14 @@ void FaultyFileSystem::Add(Fault fault) {
   faults_.push_back({std::move(fault), 0});
 }
 
-void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action) {
-  actions_.emplace_back(operation, std::move(action));
+void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action,
+                               std::string pathPart) {
+  actions_.push_back({operation, std::move(pathPart), std::move(action)});
 }
 
 int FaultyFileSystem::Check(FaultOperation operation, std::string_view path, int& systemError) {
-  for (const auto& [when, action] : actions_) {
-    if (when == operation) action();
+  for (const Action& each : actions_) {
+    if (each.operation == operation && ContainsIgnoringCase(path, each.pathPart)) each.action();
   }
   int error = 0;
   for (Armed& armed : faults_) {
@@ -140,9 +141,30 @@ int FaultyFileSystem::CreateBeside(std::string_view target, std::string& tempora
   return Wrap(error, temporaryPath, file);
 }
 
+int FaultyFileSystem::OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) {
+  if (const int error = CheckPath(FaultOperation::OpenInPlace, path); error != 0) {
+    file.reset();
+    return error;
+  }
+  return Wrap(Inner().OpenInPlace(path, file), std::string(path), file);
+}
+
 int FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   if (const int error = CheckPath(FaultOperation::Rename, to); error != 0) return error;
   return Inner().Rename(from, to);
+}
+
+int FaultyFileSystem::SetAside(std::string_view target, std::string& asidePath) {
+  if (const int error = CheckPath(FaultOperation::SetAside, target); error != 0) {
+    asidePath.clear();
+    return error;
+  }
+  return Inner().SetAside(target, asidePath);
+}
+
+int FaultyFileSystem::Remove(std::string_view path) {
+  if (const int error = CheckPath(FaultOperation::Remove, path); error != 0) return error;
+  return Inner().Remove(path);
 }
 
 int FaultyFileSystem::CheckPath(FaultOperation operation, std::string_view path) {

@@ -16,8 +16,21 @@ namespace lc::test {
 // Create and CreateBeside are counted apart (CreateBeside matches the
 // target's path). Sync, Write, Read and Close match the path the file was
 // opened under (for a file made by CreateBeside, its temporary path, which
-// holds the target's name); Rename matches the path it renames onto.
-enum class FaultOperation { Open, Create, CreateBeside, Read, Write, Sync, Close, Rename };
+// holds the target's name); Rename matches the path it renames onto, SetAside
+// and OpenInPlace the target's, Remove the path it removes.
+enum class FaultOperation {
+  Open,
+  Create,
+  CreateBeside,
+  OpenInPlace,
+  Read,
+  Write,
+  Sync,
+  Close,
+  Rename,
+  SetAside,
+  Remove
+};
 
 // One injected failure: the `nth` (1-based) `operation` on any file whose
 // path, as the caller passed it, contains `pathPart` (ASCII case ignored; an
@@ -40,9 +53,10 @@ struct Fault {
 // bytes and consumes none; a failed write stores nothing; a failed close
 // still closes the wrapped file. Operations are counted per fault from the
 // moment it is added; a failed sync syncs nothing and a failed rename moves
-// nothing. IsExistingFile, IsExistingDirectory, KindOf, CanonicalPath,
-// Remove and IsNativeDrive are passed through untouched. The FaultyFileSystem must outlive the
-// files opened through it.
+// nothing, a failed SetAside sets nothing aside. IsExistingFile,
+// IsExistingDirectory, KindOf, CanonicalPath, IdentityOf, ReleaseAsides and
+// IsNativeDrive are passed through untouched; a failed Remove removes nothing. The FaultyFileSystem
+// must outlive the files opened through it.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -53,9 +67,10 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   ~FaultyFileSystem() override;
 
   void Add(Fault fault);
-  // `action` runs at every operation of that kind (a slow disk, say), before
-  // any failure is injected.
-  void OnEvery(FaultOperation operation, std::function<void()> action);
+  // `action` runs at every operation of that kind (a slow disk, say) on a
+  // path that contains `pathPart` (as for a Fault), before any failure is
+  // injected.
+  void OnEvery(FaultOperation operation, std::function<void()> action, std::string pathPart = "");
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 
@@ -64,7 +79,10 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   int Create(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int CreateBeside(std::string_view target, std::string& temporaryPath,
                    std::unique_ptr<FileHandle>& file) override;
+  int OpenInPlace(std::string_view path, std::unique_ptr<FileHandle>& file) override;
   int Rename(std::string_view from, std::string_view to) override;
+  int SetAside(std::string_view target, std::string& asidePath) override;
+  int Remove(std::string_view path) override;
   // The injected fault's system code when the last failure was injected,
   // else the wrapped file system's.
   int LastSystemError() const override;
@@ -84,7 +102,12 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   int CheckPath(FaultOperation operation, std::string_view path);
 
   std::vector<Armed> faults_;
-  std::vector<std::pair<FaultOperation, std::function<void()>>> actions_;
+  struct Action {
+    FaultOperation operation;
+    std::string pathPart;
+    std::function<void()> action;
+  };
+  std::vector<Action> actions_;
   int injected_ = 0;
   int injectedSystemError_ = 0;
   bool lastFailureInjected_ = false;
