@@ -49,3 +49,18 @@ ensure_packages() {
     exit 1
   fi
 }
+
+# ensure_architecture CALLER ARCH: as root, lets dpkg install packages of ARCH
+# too (Debian's multiarch), for a cross build's libraries; otherwise names the
+# command and exits 1 when ARCH is not yet known.
+ensure_architecture() {
+  local caller=$1 arch=$2
+  command -v dpkg >/dev/null || return 0
+  [[ $(dpkg --print-architecture) == "$arch" ]] && return 0
+  dpkg --print-foreign-architectures | grep -qx "$arch" && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "$caller: dpkg knows no $arch packages; add them with: sudo dpkg --add-architecture $arch"
+    exit 1
+  fi
+  dpkg --add-architecture "$arch"
+}

@@ -1,6 +1,9 @@
 // Installing with cmake --install: the installed program passes its own
 // check as built, stripped by --strip, and installed execute-only for
-// another user; a changed text still fails it.
+// another user; a changed text still fails it. Beside it go the manual page
+// and the docs (the README, the LICENSE, an example LCUT.CFG, the systemd
+// service and timer, the service starting the program where that install put
+// it), and systemd accepts the units as installed.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,14 +35,19 @@ class Install : public ::testing::Test {
     bbs_.WriteLog("SYSOP.LOG", "");
   }
 
-  // Installs into a fresh stage; the installed program's path.
+  // Installs into a fresh stage, as a package is made (DESTDIR, the prefix
+  // /usr/local); the installed program's path.
   fs::path InstallInto(const ScratchDirectory& stage, const std::string& options) {
-    const fs::path build = fs::path(LINECUTTER_BINARY).parent_path();
-    const std::string command = "DESTDIR='" + stage.Root().string() + "' cmake --install '" +
-                                build.string() + "' --prefix /usr/local " + options +
-                                " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    RunInstall("DESTDIR='" + stage.Root().string() + "'", "/usr/local", options);
     return stage.Root() / "usr/local/bin/linecutter";
+  }
+
+  void RunInstall(const std::string& environment, const fs::path& prefix,
+                  const std::string& options) {
+    const fs::path build = fs::path(LINECUTTER_BINARY).parent_path();
+    const std::string command = environment + " cmake --install '" + build.string() +
+                                "' --prefix '" + prefix.string() + "' " + options + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
 
   // Runs `program` (or a script that starts it) in the scratch BBS; its exit code.
@@ -66,6 +74,66 @@ TEST_F(Install, TheInstalledProgramIsTheSealedOneAndPassesItsCheck) {
   ASSERT_EQ(Run(installed.string(), run), 0) << run->ScreenDump() << run->StandardError();
   ExpectCompletionLines(run->Screen());
   EXPECT_EQ(bbs_.Scratch().ReadFile("LCUT.DAT"), "");
+}
+
+// The service as the repository holds it, with the program's installed path.
+std::string ServiceStarting(const std::string& program) {
+  std::string service =
+      ReadBytes(fs::path(LINECUTTER_SOURCE_DIR) / "contrib/systemd/linecutter.service.in");
+  const std::string placeholder = "@LINECUTTER_PROGRAM@";
+  const std::size_t at = service.find("ExecStart=" + placeholder + "\n");
+  if (at == std::string::npos) return "no ExecStart line with " + placeholder;
+  return service.replace(at + 10, placeholder.size(), program);
+}
+
+TEST_F(Install, TheManualPageAndTheDocsGoBesideTheProgram) {
+  ScratchDirectory stage;
+  InstallInto(stage, "");
+  const fs::path source = LINECUTTER_SOURCE_DIR;
+  const fs::path docs = stage.Root() / "usr/local/share/doc/linecutter";
+  const struct {
+    fs::path installed;
+    fs::path from;
+  } copies[] = {
+      {stage.Root() / "usr/local/share/man/man1/linecutter.1", source / "docs/linecutter.1"},
+      {docs / "README.md", source / "README.md"},
+      {docs / "LICENSE", source / "LICENSE"},
+      {docs / "LCUT.CFG", source / "contrib/LCUT.CFG"},
+      {docs / "linecutter.timer", source / "contrib/systemd/linecutter.timer"},
+  };
+  for (const auto& copy : copies) {
+    ASSERT_TRUE(fs::is_regular_file(copy.installed)) << copy.installed;
+    EXPECT_EQ(ReadBytes(copy.installed), ReadBytes(copy.from)) << copy.installed;
+    EXPECT_EQ(fs::status(copy.installed).permissions(), fs::perms(0644)) << copy.installed;
+  }
+  // The program's path as the installed system sees it, without the stage.
+  EXPECT_EQ(ReadBytes(docs / "linecutter.service"), ServiceStarting("/usr/local/bin/linecutter"));
+  EXPECT_EQ(ReadBytes(docs / "LCUT.CFG"), "/srv/bbs/c/RENEGADE/\r\nLOGON5\r\n");
+  EXPECT_NE(ReadBytes(docs / "LICENSE").find("Copyright (c) 2026 the Linecutter project"),
+            std::string::npos);
+}
+
+// systemd's own check of the units: their syntax, that ExecStart names a
+// program that is there and that the manual page of Documentation= is found.
+TEST_F(Install, SystemdAcceptsTheInstalledServiceAndTimer) {
+  if (std::system("systemd-analyze --version > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no systemd-analyze";
+  }
+  ScratchDirectory stage;
+  const fs::path prefix = stage.Root() / "usr";
+  RunInstall("", prefix, "");
+  const fs::path docs = prefix / "share/doc/linecutter";
+  const fs::path program = prefix / "bin/linecutter";
+  ASSERT_TRUE(fs::exists(program));
+  EXPECT_EQ(ReadBytes(docs / "linecutter.service"), ServiceStarting(program.string()));
+  const std::string verify = "MANPATH='" + (prefix / "share/man").string() +
+                             "' systemd-analyze verify '" + (docs / "linecutter.service").string() +
+                             "' '" + (docs / "linecutter.timer").string() + "'";
+  EXPECT_EQ(std::system(verify.c_str()), 0) << verify;
+
+  // Without the program the same check fails: it does look for it.
+  fs::remove(program);
+  EXPECT_NE(std::system((verify + " > /dev/null 2>&1").c_str()), 0) << verify;
 }
 
 TEST_F(Install, AStrippedInstallPassesItsCheckAndAChangedTextStillFailsIt) {

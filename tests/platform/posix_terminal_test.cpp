@@ -111,9 +111,10 @@ TEST(PosixTerminal, DrawsInRawModeAndRestores) {
     const termios raw = pty.Modes();
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
     EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    const std::string drawn = pty.Drain();
 #ifdef LINECUTTER_HAVE_VTERM
     VtermScreen screen(kScreenRows, kScreenColumns);
-    screen.Feed(pty.Drain());
+    screen.Feed(drawn);
     EXPECT_EQ(screen.RowText(2), "  ╔═╗ Hello" + std::string(69, ' '));
     EXPECT_EQ(screen.At(3, 2).background, 1);
     EXPECT_EQ(screen.At(3, 2).foreground, 15);

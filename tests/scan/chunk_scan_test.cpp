@@ -210,13 +210,25 @@ TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
   avx2.popcnt = true;
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, sse2Only));
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, avx2WithoutPopcnt));
+  // The x86 kernels are built for x86 processors only.
+#if defined(__x86_64__) || defined(__i386__)
   EXPECT_EQ(FastestScanPath(sse2Only), ScanPath::Sse2);
   EXPECT_EQ(FastestScanPath(avx2WithoutPopcnt), ScanPath::Sse2);
+#else
+  EXPECT_EQ(FastestScanPath(sse2Only), ScanPath::Plain);
+#endif
 #if defined(__x86_64__)
   EXPECT_TRUE(ScanPathRuns(ScanPath::Avx2, avx2));
   EXPECT_EQ(FastestScanPath(avx2), ScanPath::Avx2);
 #endif
   EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx2));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, ProcessorFeatures{}));
+#if defined(__aarch64__)
+  ProcessorFeatures neon;
+  neon.neon = true;
+  EXPECT_TRUE(ScanPathRuns(ScanPath::Neon, neon));
+  EXPECT_EQ(FastestScanPath(neon), ScanPath::Neon);
+#endif
 }
 
 TEST_P(ChunkScanTest, AgreesWithThePlainRulesOverRandomLogs) {

@@ -26,6 +26,12 @@ bool HasAvx2(const ProcessorFeatures& features) {
 }
 #endif
 
+#if defined(LINECUTTER_NEON_KERNELS)
+bool HasNeon(const ProcessorFeatures& features) {
+  return features.neon;
+}
+#endif
+
 // Each path's kernels in the order they are preferred. A new instruction
 // set is a file of its kernel, its declaration in kernel_list.h, and its
 // row here.
@@ -33,6 +39,9 @@ constexpr Row kRows[] = {
 #if defined(LINECUTTER_X86_KERNELS)
     {ScanPath::Avx2, kernels::FindLinesAvx2, HasAvx2},
     {ScanPath::Sse2, kernels::FindLinesSse2, HasSse2},
+#endif
+#if defined(LINECUTTER_NEON_KERNELS)
+    {ScanPath::Neon, kernels::FindLinesNeon, HasNeon},
 #endif
     {ScanPath::Plain, kernels::FindLinesPlain, Always},
 };
