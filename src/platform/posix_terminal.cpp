@@ -77,7 +77,9 @@ bool PosixTerminal::CatchUpWithSignals() {
   if (resumed) signals_.modesApplied.store(false);
   Activate();
   renderer_.Invalidate(QuerySize());
-  // Output thrown away may have left a scrolling region or auto-wrap set.
+  // Output thrown away may have stopped inside a sequence or a character,
+  // and left a scrolling region or auto-wrap set.
+  output_ += ansi::kEndCutOffOutput;
   output_ += ansi::kResetScrollRegion;
   output_ += ansi::kAutoWrapOff;
   return true;

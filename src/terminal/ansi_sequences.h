@@ -17,6 +17,12 @@ inline constexpr std::string_view kLineFeed = "\n";
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 // ED 2: erases the whole display (the cursor stays).
 inline constexpr std::string_view kEraseDisplay = "\x1b[2J";
+// CAN, then a blank: finishes whatever a write cut off by the terminal left
+// unfinished, an escape sequence (CAN cancels it) or the UTF-8 bytes of a
+// character (the blank ends them; a terminal keeps a character's bytes
+// pending across control codes). The blank is printed at the cursor, so this
+// only goes before a redraw of the whole screen.
+inline constexpr std::string_view kEndCutOffOutput = "\x18 ";
 // DECSTBM without parameters: the scrolling region is the whole display again.
 inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
 // DECTCEM.

@@ -221,6 +221,8 @@ TEST_F(GreetingShown, AfterTheInterruptKeyTheNextFrameIsDrawnWholeFromTheModel) 
   EXPECT_NE(redraw.find("\x1b[r"), std::string::npos) << "no scrolling region left set";
   // After a frame cut short: a region, colours, a stray glyph, half a sequence.
   ExpectGreetingAlone("\x1b[5;9r\x1b[41mjunk\x1b[3", redraw);
+  // Or half of a glyph's UTF-8 bytes, which the terminal holds across control codes.
+  ExpectGreetingAlone("\x1b[41mjunk\xe2\x96", redraw);
   terminal.Present(cells, {}, 0, false, CursorPosition{10, 2});
   EXPECT_EQ(pty.Drain(), "") << "once drawn, nothing is sent again";
 }
