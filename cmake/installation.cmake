@@ -31,11 +31,16 @@ install(FILES docs/linecutter.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md LICENSE contrib/LCUT.CFG contrib/systemd/linecutter.timer
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The service is written when it is installed, so that its ExecStart follows
-# the prefix of that install (cmake --install --prefix, a package's /usr).
+# the prefix of that install (cmake --install --prefix, a package's /usr). It
+# is written in a directory of that install's own, as installs with other
+# prefixes may run from the same build at once.
 install(CODE "
   set(LINECUTTER_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/linecutter\")
+  string(RANDOM LENGTH 16 linecutter_install)
+  set(linecutter_service_directory \"${PROJECT_BINARY_DIR}/systemd/\${linecutter_install}\")
   configure_file(\"${PROJECT_SOURCE_DIR}/contrib/systemd/linecutter.service.in\"
-    \"${PROJECT_BINARY_DIR}/systemd/linecutter.service\" @ONLY)
-  file(INSTALL \"${PROJECT_BINARY_DIR}/systemd/linecutter.service\"
+    \"\${linecutter_service_directory}/linecutter.service\" @ONLY)
+  file(INSTALL \"\${linecutter_service_directory}/linecutter.service\"
     DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")
+  file(REMOVE_RECURSE \"\${linecutter_service_directory}\")
 ")
