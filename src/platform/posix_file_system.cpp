@@ -225,45 +225,34 @@ int PosixFileSystem::CreateBeside(std::string_view target, std::string& temporar
   struct stat old {};
   const bool replacing = ::stat(real.c_str(), &old) == 0;
   if (replacing && !S_ISREG(old.st_mode)) return lastError_.Failed(dos_error::kAccessDenied);
-  constexpr int kAttempts = 100;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string temporaryName = NameBeside(real);
-    const std::string realTemporary = Join(DirectoryOf(real), temporaryName);
-    // Noted before it exists, so that no moment is left in which a signal
-    // could end the run with the file in place and unnoted.
-    if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(realTemporary)) {
-      return lastError_.Failed(dos_error::kTooManyOpenFiles);
-    }
-    int descriptor = -1;
-    do {
-      descriptor = ::open(realTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                          replacing ? 0600 : 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-      const int error = errno;
-      if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
-      if (error == EEXIST) continue;
-      return lastError_.Failed(
-          DosErrorFromErrno(error, FileOperation::Open, DirectoryPartExists(realTemporary)), error);
-    }
-    auto handle = std::make_unique<PosixFileHandle>(descriptor);
-    if (replacing) {
-      // The owner first, as a change of owner clears the set-user-ID bits. A
-      // file system that keeps no owners leaves the new file its own.
-      if (::geteuid() == 0 && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) errno = 0;
-      if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
-        const int error = errno;
-        handle.reset();
-        ::unlink(realTemporary.c_str());
-        if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realTemporary);
-        return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Open), error);
-      }
-    }
-    temporaryPath = std::string(CallersDirectory(target)) + temporaryName;
-    file = std::move(handle);
-    return dos_error::kNone;
-  }
-  return lastError_.Failed(dos_error::kAccessDenied, EEXIST);
+  return MakeBeside(
+      target, real,
+      [this](const std::string& path) {
+        return temporaryFiles_ == nullptr || temporaryFiles_->Register(path);
+      },
+      [&file, &old, replacing](const std::string& path) {
+        int descriptor = -1;
+        do {
+          descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                              replacing ? 0600 : 0666);
+        } while (descriptor < 0 && errno == EINTR);
+        if (descriptor < 0) return errno;
+        auto handle = std::make_unique<PosixFileHandle>(descriptor);
+        if (replacing) {
+          // The owner first, as a change of owner clears the set-user-ID bits. A
+          // file system that keeps no owners leaves the new file its own.
+          if (::geteuid() == 0 && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) errno = 0;
+          if (::fchmod(descriptor, old.st_mode & 07777) != 0) {
+            const int error = errno;
+            handle.reset();
+            ::unlink(path.c_str());
+            return error;
+          }
+        }
+        file = std::move(handle);
+        return 0;
+      },
+      FileOperation::Open, temporaryPath);
 }
 
 int PosixFileSystem::Rename(std::string_view from, std::string_view to) {
@@ -304,37 +293,45 @@ int PosixFileSystem::SetAside(std::string_view target, std::string& asidePath) {
     }
     return dos_error::kNone;
   }
+  return MakeBeside(
+      target, real,
+      [this, &real](const std::string& path) {
+        return temporaryFiles_ == nullptr || temporaryFiles_->RegisterAside(path, real);
+      },
+      [&real](const std::string& path) {
+        // A link of the link itself where the target is one (flags 0).
+        if (::linkat(AT_FDCWD, real.c_str(), AT_FDCWD, path.c_str(), 0) == 0) return 0;
+        const int error = errno;
+        if (error == EEXIST) return error;
+        // No hard links here (a FAT disk): the file itself moves aside, to a
+        // name that is free.
+        struct stat taken {};
+        if (::lstat(path.c_str(), &taken) == 0) return EEXIST;
+        return ::rename(real.c_str(), path.c_str()) == 0 ? 0 : errno;
+      },
+      FileOperation::Write, asidePath);
+}
+
+int PosixFileSystem::MakeBeside(std::string_view target, const std::string& realTarget,
+                                const std::function<bool(const std::string&)>& note,
+                                const std::function<int(const std::string&)>& make,
+                                FileOperation operation, std::string& madePath) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string asideName = NameBeside(real);
-    const std::string realAside = Join(DirectoryOf(real), asideName);
-    // Noted first, as a new file beside is, so that a signal never finds
-    // the second name unnoted.
-    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAside(realAside, real)) {
-      return lastError_.Failed(dos_error::kTooManyOpenFiles);
-    }
-    // A link of the link itself where the target is one (flags 0).
-    if (::linkat(AT_FDCWD, real.c_str(), AT_FDCWD, realAside.c_str(), 0) == 0) {
-      asidePath = std::string(CallersDirectory(target)) + asideName;
+    const std::string name = NameBeside(realTarget);
+    const std::string path = Join(DirectoryOf(realTarget), name);
+    // Noted before it exists, so that no moment is left in which a signal
+    // could end the run with the file in place and unnoted.
+    if (!note(path)) return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    const int error = make(path);
+    if (error == 0) {
+      madePath = std::string(CallersDirectory(target)) + name;
       return dos_error::kNone;
     }
-    int error = errno;
+    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(path);
     if (error != EEXIST) {
-      // No hard links here (a FAT disk): the file itself moves aside, to a
-      // name that is free.
-      struct stat taken {};
-      if (::lstat(realAside.c_str(), &taken) == 0) {
-        error = EEXIST;
-      } else if (::rename(real.c_str(), realAside.c_str()) == 0) {
-        asidePath = std::string(CallersDirectory(target)) + asideName;
-        return dos_error::kNone;
-      } else {
-        error = errno;
-      }
-    }
-    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(realAside);
-    if (error != EEXIST) {
-      return lastError_.Failed(DosErrorFromErrno(error, FileOperation::Write, true), error);
+      return lastError_.Failed(DosErrorFromErrno(error, operation, DirectoryPartExists(path)),
+                               error);
     }
   }
   return lastError_.Failed(dos_error::kAccessDenied, EEXIST);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/directory_listings.h"
+#include "platform/file_operation.h"
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -78,6 +80,17 @@ class PosixFileSystem final : public FileSystem {
   [[nodiscard]] int Open(std::string_view path, int flags, std::unique_ptr<FileHandle>& file) const;
   // "." + the target's name + "." + six random letters, beside it.
   std::string NameBeside(const std::string& realTarget);
+  // Tries names beside `realTarget` (NameBeside) until `make` makes one that
+  // was not there: each is first noted with `note` (false: too many files
+  // noted, 4) and forgotten again when `make` fails. `make` takes the full
+  // path and gives 0 or an errno; EEXIST tries the next name, any other
+  // errno ends the search as a failure of `operation`. 0 with `madePath` the
+  // name in the caller's spelling of `target`'s directory, or the error
+  // number.
+  [[nodiscard]] int MakeBeside(std::string_view target, const std::string& realTarget,
+                               const std::function<bool(const std::string&)>& note,
+                               const std::function<int(const std::string&)>& make,
+                               FileOperation operation, std::string& madePath);
 
   std::string currentDirectory_;
   std::string rootDirectory_;

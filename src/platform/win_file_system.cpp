@@ -223,8 +223,34 @@ int WinFileSystem::Open(std::string_view path, Disposition disposition,
 }
 
 int WinFileSystem::Failed(FileOperation operation) const {
-  const DWORD error = ::GetLastError();
+  return FailedWith(::GetLastError(), operation);
+}
+
+int WinFileSystem::FailedWith(unsigned long error, FileOperation operation) const {
   return lastError_.Failed(DosErrorFromWin32(error, operation), static_cast<int>(error));
+}
+
+int WinFileSystem::MakeBeside(const std::wstring& fullTarget,
+                              const std::function<bool(const std::string&)>& note,
+                              const std::function<bool(const std::wstring&)>& make,
+                              std::string& madePath) {
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    const std::wstring candidate = NameBeside(fullTarget);
+    const std::string narrow = NarrowPath(candidate);
+    // Noted before it exists, so that no moment is left in which the run
+    // could end with the file in place and unnoted.
+    if (!note(narrow)) return lastError_.Failed(dos_error::kTooManyOpenFiles);
+    if (make(candidate)) {
+      madePath = narrow;
+      return dos_error::kNone;
+    }
+    const DWORD error = ::GetLastError();
+    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return FailedWith(error, FileOperation::Open);
+    }
+  }
+  return lastError_.Failed(dos_error::kAccessDenied, ERROR_FILE_EXISTS);
 }
 
 int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryPath,
@@ -236,32 +262,21 @@ int WinFileSystem::CreateBeside(std::string_view target, std::string& temporaryP
   const DWORD attributes = targetAttributes == INVALID_FILE_ATTRIBUTES
                                ? FILE_ATTRIBUTE_NORMAL
                                : (targetAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL;
-  // Unique among the names tried in this process, and CREATE_NEW never
-  // takes over a file that is there.
-  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
-    const std::wstring candidate = NameBeside(full);
-    const std::string narrow = NarrowPath(candidate);
-    // Noted before it exists, so that no moment is left in which the run
-    // could end with the file in place and unnoted.
-    if (temporaryFiles_ != nullptr && !temporaryFiles_->Register(narrow)) {
-      return lastError_.Failed(dos_error::kTooManyOpenFiles);
-    }
-    const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        attributes, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      temporaryPath = narrow;
-      file = std::make_unique<WinFileHandle>(handle);
-      return dos_error::kNone;
-    }
-    const DWORD error = ::GetLastError();
-    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
-                               static_cast<int>(error));
-    }
-  }
-  return lastError_.Failed(dos_error::kAccessDenied, ERROR_FILE_EXISTS);
+  // CREATE_NEW never takes over a file that is there.
+  return MakeBeside(
+      full,
+      [this](const std::string& narrow) {
+        return temporaryFiles_ == nullptr || temporaryFiles_->Register(narrow);
+      },
+      [&file, attributes](const std::wstring& candidate) {
+        const HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                            CREATE_NEW, attributes, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        file = std::make_unique<WinFileHandle>(handle);
+        return true;
+      },
+      temporaryPath);
 }
 
 int WinFileSystem::Rename(std::string_view from, std::string_view to) {
@@ -290,35 +305,25 @@ int WinFileSystem::SetAside(std::string_view target, std::string& asidePath) {
   if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) {
-      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
-                               static_cast<int>(error));
+      return FailedWith(error, FileOperation::Open);
     }
     if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAbsent(real)) {
       return lastError_.Failed(dos_error::kTooManyOpenFiles);
     }
     return dos_error::kNone;
   }
-  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
-    const std::wstring candidate = NameBeside(full);
-    const std::string narrow = NarrowPath(candidate);
-    if (temporaryFiles_ != nullptr && !temporaryFiles_->RegisterAside(narrow, real)) {
-      return lastError_.Failed(dos_error::kTooManyOpenFiles);
-    }
-    // Neither call takes over a name that is there.
-    if (::CreateHardLinkW(candidate.c_str(), full.c_str(), nullptr) ||
-        (::GetLastError() != ERROR_ALREADY_EXISTS &&
-         ::MoveFileExW(full.c_str(), candidate.c_str(), 0))) {
-      asidePath = narrow;
-      return dos_error::kNone;
-    }
-    const DWORD error = ::GetLastError();
-    if (temporaryFiles_ != nullptr) temporaryFiles_->Forget(narrow);
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Open),
-                               static_cast<int>(error));
-    }
-  }
-  return lastError_.Failed(dos_error::kAccessDenied, ERROR_FILE_EXISTS);
+  // Neither call takes over a name that is there.
+  return MakeBeside(
+      full,
+      [this, &real](const std::string& narrow) {
+        return temporaryFiles_ == nullptr || temporaryFiles_->RegisterAside(narrow, real);
+      },
+      [&full](const std::wstring& candidate) {
+        return ::CreateHardLinkW(candidate.c_str(), full.c_str(), nullptr) ||
+               (::GetLastError() != ERROR_ALREADY_EXISTS &&
+                ::MoveFileExW(full.c_str(), candidate.c_str(), 0));
+      },
+      asidePath);
 }
 
 void WinFileSystem::ReleaseAsides() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,17 @@ class WinFileSystem final : public FileSystem {
   std::wstring NameBeside(const std::wstring& fullTarget);
   // Notes GetLastError() and gives back its error number for `operation`.
   [[nodiscard]] int Failed(FileOperation operation) const;
+  // Notes `error` and gives back its error number for `operation`.
+  [[nodiscard]] int FailedWith(unsigned long error, FileOperation operation) const;
+  // Tries names beside `fullTarget` (NameBeside) until `make` makes one that
+  // was not there: each is first noted with `note` (false: too many files
+  // noted, 4) and forgotten again when `make` fails. `make` fails as a Win32
+  // call does; a name that exists is tried again, any other error ends the
+  // search. 0 with `madePath` set, or the error number.
+  [[nodiscard]] int MakeBeside(const std::wstring& fullTarget,
+                               const std::function<bool(const std::string&)>& note,
+                               const std::function<bool(const std::wstring&)>& make,
+                               std::string& madePath);
 
   std::string currentDirectory_;
   std::string rootDirectory_;
