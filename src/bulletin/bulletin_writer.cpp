@@ -30,11 +30,12 @@ constexpr std::string_view kOpenFailureMessage =
   StopProgram(1, std::move(diagnosis));
 }
 
-// A tested opening: any error, its own or one left pending before it, stops
-// the run. `what` names the file opened; the failure tells what was done to
-// it (an error left pending by the tally file's writing is a write).
-void StopIfOpeningFailed(ProgramState& state, std::string_view what) {
-  if (TakeIoError(state.io) == 0) return;
+// After a tested opening that returned `error`: any error, its own or one
+// left pending before it, stops the run. `what` names the file opened; the
+// failure tells what was done to it (an error left pending by the tally
+// file's writing is a write).
+void StopIfOpeningFailed(ProgramState& state, int error, std::string_view what) {
+  if (error == 0) return;
   const IoFailure& failure = state.io.Cause();
   std::string remedy;
   if (IsPermissionRefusal(failure.systemCode)) {
@@ -146,15 +147,12 @@ void BulletinWriter(ProgramState& state) {
   const std::string ansPath(CutFileName(state.settings.bulletinName + ".ANS"));
   const std::string msgPath(CutFileName(state.settings.bulletinName + ".MSG"));
 
-  tally.OpenRead(kTallyFileName, Tested);
-  StopIfOpeningFailed(state, "the tally file");
+  StopIfOpeningFailed(state, tally.OpenRead(kTallyFileName, Tested), "the tally file");
   if (std::optional<Diagnosis> refusal = BulletinPathsRefusal(state, ansPath, msgPath)) {
     StopAtOpening(state, *std::move(refusal));
   }
-  ans.Create(ansPath, Tested);
-  StopIfOpeningFailed(state, "the bulletin");
-  msg.Create(msgPath, Tested);
-  StopIfOpeningFailed(state, "the bulletin");
+  StopIfOpeningFailed(state, ans.Create(ansPath, Tested), "the bulletin");
+  StopIfOpeningFailed(state, msg.Create(msgPath, Tested), "the bulletin");
 
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);

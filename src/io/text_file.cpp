@@ -29,9 +29,19 @@ void TextFile::OpenRead(std::string_view path, const IoCheck& check, LineEnds li
   io_.Conclude(check);
 }
 
+int TextFile::OpenRead(std::string_view path, TestedCheck, LineEnds lineEnds) {
+  OpenRead(path, Unguarded, lineEnds);
+  return TakeIoError(io_);
+}
+
 void TextFile::Create(std::string_view path, const IoCheck& check) {
   Open(path, Mode::Output);
   io_.Conclude(check);
+}
+
+int TextFile::Create(std::string_view path, TestedCheck) {
+  Create(path, Unguarded);
+  return TakeIoError(io_);
 }
 
 void TextFile::Open(std::string_view path, Mode mode) {

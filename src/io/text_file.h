@@ -56,8 +56,13 @@ class TextFile {
 
   void OpenRead(std::string_view path, const IoCheck& check,
                 LineEnds lineEnds = LineEnds::CarriageReturn);
+  // The same, tested: returns the error taken (0 when the file is open),
+  // which may be one left pending before the call.
+  [[nodiscard]] int OpenRead(std::string_view path, TestedCheck,
+                             LineEnds lineEnds = LineEnds::CarriageReturn);
   // Creates or empties the file and opens it for writing.
   void Create(std::string_view path, const IoCheck& check);
+  [[nodiscard]] int Create(std::string_view path, TestedCheck);
   std::string ReadLine(const IoCheck& check);
   // The same, into `line`, whose storage is reused.
   void ReadLine(std::string& line, const IoCheck& check);
