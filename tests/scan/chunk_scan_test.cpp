@@ -208,8 +208,17 @@ TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
   avx2WithoutPopcnt.avx2 = true;
   ProcessorFeatures avx2 = avx2WithoutPopcnt;
   avx2.popcnt = true;
+  ProcessorFeatures avx512WithoutCompression = avx2;
+  avx512WithoutCompression.avx512bw = true;
+  ProcessorFeatures avx512 = avx512WithoutCompression;
+  avx512.avx512vbmi2 = true;
+  ProcessorFeatures avx512WithoutPopcnt = avx512;
+  avx512WithoutPopcnt.popcnt = false;
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, sse2Only));
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, avx2WithoutPopcnt));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx2));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx512WithoutCompression));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx512WithoutPopcnt));
   // The x86 kernels are built for x86 processors only.
 #if defined(__x86_64__) || defined(__i386__)
   EXPECT_EQ(FastestScanPath(sse2Only), ScanPath::Sse2);
@@ -220,8 +229,11 @@ TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
 #if defined(__x86_64__)
   EXPECT_TRUE(ScanPathRuns(ScanPath::Avx2, avx2));
   EXPECT_EQ(FastestScanPath(avx2), ScanPath::Avx2);
+  EXPECT_EQ(FastestScanPath(avx512WithoutCompression), ScanPath::Avx2);
+  EXPECT_TRUE(ScanPathRuns(ScanPath::Avx512, avx512));
+  EXPECT_EQ(FastestScanPath(avx512), ScanPath::Avx512);
 #endif
-  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx2));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx512));
   EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, ProcessorFeatures{}));
 #if defined(__aarch64__)
   ProcessorFeatures neon;
