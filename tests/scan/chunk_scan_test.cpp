@@ -365,7 +365,11 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesAcrossTheBlocksEdges) {
   for (std::size_t pad = 0; pad <= 2 * kBlockBytes + 2; ++pad) {
     const std::string log = std::string(pad, 'z') + "\r\n" + lines;
     ASSERT_EQ(FoundBy(Kernels(), log), FoundBy(plain, log)) << "after " << pad << " bytes";
-    ExpectEveryShapeAgrees(Kernels(), {log}, "after " + std::to_string(pad) + " bytes");
+    // The chunk is the whole log, so that the pieces meet the blocks' edges
+    // where the padding puts them.
+    ASSERT_EQ(ChunkedScan({log}, std::size_t{1} << 30, ShapeOf(Kernels(), 0, 65536)),
+              ReferenceScan({log}, std::size_t{1} << 30))
+        << "after " << pad << " bytes";
   }
 }
 
