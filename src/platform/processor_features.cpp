@@ -27,7 +27,8 @@ unsigned SavedRegisters() {
   __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
   return low;
 }
-constexpr unsigned kSseAndAvx = 0x6u;  // bits 1 and 2
+constexpr unsigned kSseAndAvx = 0x6u;     // bits 1 and 2
+constexpr unsigned kAvx512State = 0xE0u;  // bits 5 to 7: the mask and the 512-bit registers
 
 ProcessorFeatures ReadX86Features() {
   ProcessorFeatures features;
@@ -40,7 +41,13 @@ ProcessorFeatures ReadX86Features() {
   const unsigned saved = xsave ? SavedRegisters() : 0;
   const bool avx = Bit(leaf1.ecx, 28) && (saved & kSseAndAvx) == kSseAndAvx;
   CpuidLeaf leaf7;
-  if (vendorLeaf.eax >= 7 && Cpuid(7, leaf7)) features.avx2 = avx && Bit(leaf7.ebx, 5);
+  if (vendorLeaf.eax >= 7 && Cpuid(7, leaf7)) {
+    features.avx2 = avx && Bit(leaf7.ebx, 5);
+    const bool avx512 =
+        avx && (saved & kAvx512State) == kAvx512State && Bit(leaf7.ebx, 16);  // AVX512F
+    features.avx512bw = avx512 && Bit(leaf7.ebx, 30);
+    features.avx512vbmi2 = avx512 && Bit(leaf7.ecx, 6);
+  }
   return features;
 }
 #endif

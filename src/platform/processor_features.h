@@ -11,6 +11,10 @@ struct ProcessorFeatures {
   bool sse2 = false;
   bool popcnt = false;
   bool avx2 = false;  // the system also saves the AVX registers on a task switch
+  // AVX-512's byte operations (BW) and its byte compression (VBMI2); the
+  // system also saves the 512-bit and mask registers on a task switch.
+  bool avx512bw = false;
+  bool avx512vbmi2 = false;
   bool neon = false;
 };
 

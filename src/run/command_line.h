@@ -25,7 +25,7 @@ int UsageExitCode();
 //    standard error, and UsageExitCode().
 // `forcedScanPath` is the value of LINECUTTER_SCAN_PATH, a testing aid, when
 // it is set and not empty: for a run it must name a scan path this processor
-// runs ("plain", "sse2", "avx2"; "neon" on arm64), which the scan then takes
+// runs ("plain", "sse2", "avx2", "avx512"; "neon" on arm64), which the scan then takes
 // (state.scanPath); any other value gives one line on standard error and
 // UsageExitCode().
 // Except for a run, nothing is drawn and no file is opened.

@@ -9,15 +9,16 @@ namespace lc {
 // The instruction sets the log scan's vector stage has kernels for. Plain
 // runs everywhere; the others where the processor has them. A run takes the
 // fastest one unless LINECUTTER_SCAN_PATH names one (a testing aid).
-enum class ScanPath : std::uint8_t { Plain, Sse2, Avx2, Neon };
+enum class ScanPath : std::uint8_t { Plain, Sse2, Avx2, Avx512, Neon };
 
 inline constexpr std::string_view kScanPathVariable = "LINECUTTER_SCAN_PATH";
 
 // From the slowest up, on each kind of processor.
 inline constexpr ScanPath kScanPaths[] = {ScanPath::Plain, ScanPath::Sse2, ScanPath::Avx2,
-                                          ScanPath::Neon};
+                                          ScanPath::Avx512, ScanPath::Neon};
 
-// The name LINECUTTER_SCAN_PATH gives a path by: "plain", "sse2", "avx2", "neon".
+// The name LINECUTTER_SCAN_PATH gives a path by: "plain", "sse2", "avx2", "avx512",
+// "neon".
 constexpr std::string_view ScanPathName(ScanPath path) {
   switch (path) {
     case ScanPath::Plain:
@@ -26,6 +27,8 @@ constexpr std::string_view ScanPathName(ScanPath path) {
       return "sse2";
     case ScanPath::Avx2:
       return "avx2";
+    case ScanPath::Avx512:
+      return "avx512";
     case ScanPath::Neon:
       return "neon";
   }

@@ -131,11 +131,11 @@ TEST(ForcedScanPathTest, ANameOfNoPathIsRefusedBeforeAnythingIsDrawn) {
   PtySession::Options options;
   options.program = LINECUTTER_BINARY;
   options.workingDirectory = scratch.Root().string();
-  setenv("LINECUTTER_SCAN_PATH", "avx512", 1);
+  setenv("LINECUTTER_SCAN_PATH", "avx10", 1);
   PtySession run(options);
   EXPECT_EQ(run.WaitForExit(), 64);
   unsetenv("LINECUTTER_SCAN_PATH");
-  EXPECT_TRUE(run.StandardError().starts_with("linecutter: LINECUTTER_SCAN_PATH=avx512: "))
+  EXPECT_TRUE(run.StandardError().starts_with("linecutter: LINECUTTER_SCAN_PATH=avx10: "))
       << run.StandardError();
   EXPECT_EQ(run.StandardError().find('\n'), run.StandardError().size() - 1);
   EXPECT_EQ(run.TerminalBytes(), "");

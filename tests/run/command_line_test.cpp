@@ -169,7 +169,7 @@ TEST_F(RunTest, AForcedScanPathIsTakenOnlyWhereItRuns) {
   SealProgram();
   platform.terminal.SetHeadless();
   const ProcessorFeatures features = ReadProcessorFeatures();
-  std::vector<std::string> refused = {"avx512", "AVX2", "plain ", "fastest"};
+  std::vector<std::string> refused = {"avx10", "AVX2", "plain ", "fastest"};
   for (const ScanPath path : kScanPaths) {
     const std::string name(ScanPathName(path));
     if (!ScanPathRuns(path, features)) {

@@ -208,8 +208,17 @@ TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
   avx2WithoutPopcnt.avx2 = true;
   ProcessorFeatures avx2 = avx2WithoutPopcnt;
   avx2.popcnt = true;
+  ProcessorFeatures avx512WithoutCompression = avx2;
+  avx512WithoutCompression.avx512bw = true;
+  ProcessorFeatures avx512 = avx512WithoutCompression;
+  avx512.avx512vbmi2 = true;
+  ProcessorFeatures avx512WithoutPopcnt = avx512;
+  avx512WithoutPopcnt.popcnt = false;
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, sse2Only));
   EXPECT_FALSE(ScanPathRuns(ScanPath::Avx2, avx2WithoutPopcnt));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx2));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx512WithoutCompression));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Avx512, avx512WithoutPopcnt));
   // The x86 kernels are built for x86 processors only.
 #if defined(__x86_64__) || defined(__i386__)
   EXPECT_EQ(FastestScanPath(sse2Only), ScanPath::Sse2);
@@ -220,8 +229,11 @@ TEST(ScanPathTest, APathRunsOnlyWithWhatItNeeds) {
 #if defined(__x86_64__)
   EXPECT_TRUE(ScanPathRuns(ScanPath::Avx2, avx2));
   EXPECT_EQ(FastestScanPath(avx2), ScanPath::Avx2);
+  EXPECT_EQ(FastestScanPath(avx512WithoutCompression), ScanPath::Avx2);
+  EXPECT_TRUE(ScanPathRuns(ScanPath::Avx512, avx512));
+  EXPECT_EQ(FastestScanPath(avx512), ScanPath::Avx512);
 #endif
-  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx2));
+  EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, avx512));
   EXPECT_FALSE(ScanPathRuns(ScanPath::Neon, ProcessorFeatures{}));
 #if defined(__aarch64__)
   ProcessorFeatures neon;
@@ -337,6 +349,27 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ExpectEveryShapeAgrees(Kernels(), {"Logon\r\n" + lines[i] + "\r\n-= Hung Up =-"},
                            "line " + std::to_string(i));
+  }
+}
+
+// The pieces of a line that a kernel finds in different blocks, moved over
+// the edges of the first two blocks one byte at a time: a CR as a block's
+// last byte and its LF as the next block's first, a code whose second
+// character opens the next block, a user mark and the tested characters
+// split between two blocks, and lines of exactly 255 and 256 bytes.
+TEST_P(ChunkScanTest, AgreesWithThePlainRulesAcrossTheBlocksEdges) {
+  const ScanKernels plain = KernelsFor(ScanPath::Plain, Features());
+  const std::string lines = "Logon\r\n1 -^3- JOE #1^\r\n^7-= Hung Up =-\r\n^3Lo^4gon\r\n" +
+                            std::string(252, 'x') + "^on\r\n1 -- " + std::string(250, 'y') +
+                            "#\r\n-= Hung Up =-^\r\nxxxxf^\x03f\r\n-= Hung Up =-";
+  for (std::size_t pad = 0; pad <= 2 * kBlockBytes + 2; ++pad) {
+    const std::string log = std::string(pad, 'z') + "\r\n" + lines;
+    ASSERT_EQ(FoundBy(Kernels(), log), FoundBy(plain, log)) << "after " << pad << " bytes";
+    // The chunk is the whole log, so that the pieces meet the blocks' edges
+    // where the padding puts them.
+    ASSERT_EQ(ChunkedScan({log}, std::size_t{1} << 30, ShapeOf(Kernels(), 0, 65536)),
+              ReferenceScan({log}, std::size_t{1} << 30))
+        << "after " << pad << " bytes";
   }
 }
 

@@ -20,6 +20,9 @@ std::size_t FindLinesPlain(const char* chunk, std::size_t size, char* stripped, 
 std::size_t FindLinesSse2(const char* chunk, std::size_t size, char* stripped, LineSpan* lines);
 // avx2_kernels.cpp: AVX2 with POPCNT.
 std::size_t FindLinesAvx2(const char* chunk, std::size_t size, char* stripped, LineSpan* lines);
+// avx512_kernels.cpp: AVX-512 with its byte operations (BW) and byte
+// compression (VBMI2), with POPCNT.
+std::size_t FindLinesAvx512(const char* chunk, std::size_t size, char* stripped, LineSpan* lines);
 // neon_kernels.cpp: 64-bit Arm.
 std::size_t FindLinesNeon(const char* chunk, std::size_t size, char* stripped, LineSpan* lines);
 

@@ -24,6 +24,9 @@ bool HasSse2(const ProcessorFeatures& features) {
 bool HasAvx2(const ProcessorFeatures& features) {
   return features.avx2 && features.popcnt;
 }
+bool HasAvx512(const ProcessorFeatures& features) {
+  return features.avx512bw && features.avx512vbmi2 && features.popcnt;
+}
 #endif
 
 #if defined(LINECUTTER_NEON_KERNELS)
@@ -37,6 +40,7 @@ bool HasNeon(const ProcessorFeatures& features) {
 // row here.
 constexpr Row kRows[] = {
 #if defined(LINECUTTER_X86_KERNELS)
+    {ScanPath::Avx512, kernels::FindLinesAvx512, HasAvx512},
     {ScanPath::Avx2, kernels::FindLinesAvx2, HasAvx2},
     {ScanPath::Sse2, kernels::FindLinesSse2, HasSse2},
 #endif
