@@ -1,211 +1,161 @@
 #include "scan/chunk_pipeline.h"
 
-#include <algorithm>
 #include <system_error>
 
 namespace lc {
 
 namespace {
 
-std::size_t HoldableWith(std::size_t workers) {
-  return (workers + 1) * 2 + 1;
-}
-
-void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+// Waits until `stage` holds a stage that `done` accepts, and returns it.
+template <class Stage, class Done>
+Stage AwaitStage(const std::atomic<Stage>& stage, Done done) {
+  Stage now = stage.load(std::memory_order_acquire);
+  while (!done(now)) {
+    stage.wait(now, std::memory_order_acquire);
+    now = stage.load(std::memory_order_acquire);
+  }
+  return now;
 }
 
 }  // namespace
 
-// Ends the reading of one log, however ScanLog is left: no read starts
-// through its reader after this, the one under way and every scan of its
-// chunks are waited for, and the chunks held go back to the free ones.
+// Ends the threads' work on one log, however ScanLog is left: the reading
+// thread reads no further and gives the reader back, every scan of the
+// log's chunks is waited for, and every slot is free again.
 class ChunkPipeline::LogEnd {
  public:
-  LogEnd(ChunkPipeline& pipeline, std::unique_lock<std::mutex>& lock)
-      : pipeline_(pipeline), lock_(lock) {}
+  explicit LogEnd(ChunkPipeline& pipeline) : pipeline_(pipeline) {}
   LogEnd(const LogEnd&) = delete;
   LogEnd& operator=(const LogEnd&) = delete;
   ~LogEnd() {
-    if (!lock_.owns_lock()) lock_.lock();
-    ChunkPipeline& p = pipeline_;
-    p.reader_ = nullptr;
-    p.draining_ = true;
-    const auto busy = [&p] {
-      return p.readerBusy_ || std::any_of(p.held_.begin(), p.held_.end(),
-                                          [](const Job* job) { return job->stage != Stage::Done; });
-    };
-    while (busy()) p.AwaitChange(lock_, p.callerWaiting_, p.callerIdle_);
-    p.draining_ = false;
-    for (Job* job : p.held_) p.free_.push_back(job);
-    p.held_.clear();
+    pipeline_.stopReading_.store(true);
+    // The reading thread may wait for a slot the calling thread holds; after
+    // it has stopped, it may still have handed on the slot it was reading.
+    pipeline_.Reclaim();
+    pipeline_.handover_.AwaitReturn();
+    pipeline_.Reclaim();
+    pipeline_.stopReading_.store(false);
   }
 
  private:
   ChunkPipeline& pipeline_;
-  std::unique_lock<std::mutex>& lock_;
 };
 
 ChunkPipeline::ChunkPipeline(const ScanShape& shape)
-    : shape_(shape), scanner_(shape.kernels), chunkBytes_(shape.soloChunkBytes) {
-  for (std::size_t i = 0; i < HoldableWith(shape.workers); ++i) {
-    jobs_.push_back(std::make_unique<Job>());
-    free_.push_back(jobs_.back().get());
-  }
-}
+    : shape_(shape),
+      scanner_(shape.kernels),
+      slotCount_(SlotCount(shape.workers)),
+      slots_(std::make_unique<Slot[]>(slotCount_)),
+      toScan_(slotCount_) {}
 
-ChunkPipeline::~ChunkPipeline() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    changes_.fetch_add(1, std::memory_order_release);
-  }
-  workWaiting_.notify_all();
-  for (std::thread& worker : workers_) {
-    if (worker.joinable()) worker.join();
-  }
-}
-
-void ChunkPipeline::StartWorkers() {
+void ChunkPipeline::StartThreads() {
   try {
+    reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
     for (unsigned i = 0; i < shape_.workers; ++i) {
-      workers_.emplace_back([this] {
-        ChunkScanner scanner(shape_.kernels);
-        Work(scanner);
-      });
+      scanners_.emplace_back([this](std::stop_token stop) { Scan(stop); });
     }
   } catch (const std::system_error&) {
-    shape_.workers = static_cast<unsigned>(workers_.size());
+    if (scanners_.empty()) reader_ = std::jthread();  // stops and joins it
   }
+  shape_.workers = static_cast<unsigned>(scanners_.size());
 }
 
-void ChunkPipeline::Work(ChunkScanner& scanner) {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (CanRead()) {
-      ReadAndScan(lock, scanner, nullptr);
-      continue;
+void ChunkPipeline::Free(Slot& slot) {
+  slot.failure = nullptr;
+  slot.stage.store(Stage::Free, std::memory_order_release);
+  slot.stage.notify_all();
+}
+
+void ChunkPipeline::Read(std::stop_token stop) {
+  while (LogChunkReader* reader = handover_.Take(stop)) {
+    // Every log begins with the ring's first slot, all of them free.
+    for (std::size_t at = 0; !stopReading_.load(); at = (at + 1) % slotCount_) {
+      Slot& slot = slots_[at];
+      AwaitStage(slot.stage, [](Stage stage) { return stage == Stage::Free; });
+      if (stopReading_.load()) break;
+      slot.stage.store(Stage::Reading, std::memory_order_relaxed);
+      bool read = false;
+      try {
+        read = reader->Next(slot.chunk, shape_.chunkBytes);
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
+      if (!read) {
+        slot.stage.store(Stage::Ended, std::memory_order_release);
+        slot.stage.notify_all();
+        break;
+      }
+      if (stopReading_.load()) {
+        slot.stage.store(Stage::Free, std::memory_order_relaxed);
+        break;
+      }
+      slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
+      toScan_.Push(at);
     }
-    AwaitChange(lock, workWaiting_, idleWorkers_);
+    handover_.Release();
   }
 }
 
-void ChunkPipeline::WakeReader() {
-  if (!CanRead()) return;
-  changes_.fetch_add(1, std::memory_order_release);
-  if (idleWorkers_ > 0) {
-    workWaiting_.notify_one();
-  } else {
-    WakeCaller();
-  }
-}
-
-void ChunkPipeline::WakeCaller() {
-  changes_.fetch_add(1, std::memory_order_release);
-  if (callerIdle_ > 0) callerWaiting_.notify_one();
-}
-
-void ChunkPipeline::AwaitChange(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
-                                unsigned& idle) {
-  constexpr int kSpins = 2000;
-  const std::uint32_t seen = changes_.load(std::memory_order_relaxed);
-  lock.unlock();
-  for (int spin = 0; spin < kSpins && changes_.load(std::memory_order_acquire) == seen; ++spin) {
-    SpinPause();
-  }
-  lock.lock();
-  if (changes_.load(std::memory_order_relaxed) != seen) return;
-  ++idle;
-  wake.wait(lock);
-  --idle;
-}
-
-void ChunkPipeline::ReadAndScan(std::unique_lock<std::mutex>& lock, ChunkScanner& scanner,
-                                const ScanState* state) {
-  Job& job = *free_.back();
-  free_.pop_back();
-  const bool fromState = state != nullptr && held_.empty();
-  held_.push_back(&job);
-  job.stage = Stage::Reading;
-  job.failure = nullptr;
-  readerBusy_ = true;
-  LogChunkReader& reader = *reader_;
-  const std::size_t chunkBytes = chunkBytes_;
-  lock.unlock();
-  bool read = false;
-  try {
-    read = reader.Next(job.chunk, chunkBytes);
-  } catch (...) {
-    job.failure = std::current_exception();
-  }
-  lock.lock();
-  readerBusy_ = false;
-  if (!read) {
-    // The end of the log; or a failure, which waits for its turn.
-    readerDone_ = true;
-    if (!job.failure) {
-      held_.pop_back();  // the last one: only the reading thread adds to held_
-      free_.push_back(&job);
+void ChunkPipeline::Scan(std::stop_token stop) {
+  ChunkScanner scanner(shape_.kernels);
+  while (const std::optional<std::size_t> at = toScan_.Pop(stop)) {
+    Slot& slot = slots_[*at];
+    try {
+      slot.outcome.BeginUnknown();
+      scanner.Scan(slot.chunk.Text(), slot.outcome);
+    } catch (...) {
+      slot.failure = std::current_exception();
     }
-    job.stage = Stage::Done;
-    WakeCaller();
-    return;
+    slot.stage.store(Stage::Scanned, std::memory_order_release);
+    slot.stage.notify_all();
   }
-  bytesRead_ += job.chunk.size;
-  job.stage = Stage::Scanning;
-  WakeReader();
-  lock.unlock();
-  try {
-    if (fromState) {
-      job.outcome.BeginKnown(*state);
-    } else {
-      job.outcome.BeginUnknown();
-    }
-    scanner.Scan(job.chunk.Text(), job.outcome);
-  } catch (...) {
-    job.failure = std::current_exception();
+}
+
+void ChunkPipeline::Reclaim() {
+  while (const std::optional<std::size_t> at = toScan_.TryPop()) Free(slots_[*at]);
+  for (std::size_t at = 0; at < slotCount_; ++at) {
+    Slot& slot = slots_[at];
+    const Stage stage =
+        AwaitStage(slot.stage, [](Stage stage) { return stage != Stage::Scanning; });
+    if (stage == Stage::Scanned || stage == Stage::Ended) Free(slot);
   }
-  lock.lock();
-  job.stage = Stage::Done;
-  if (draining_ || &job == held_.front()) WakeCaller();
+}
+
+bool ChunkPipeline::ScanAlone(LogChunkReader& reader, ScanState& state, const Report& report,
+                              const Tick& tick) {
+  Slot& slot = slots_[0];
+  while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold) {
+    if (!reader.Next(slot.chunk, shape_.soloChunkBytes)) return false;
+    bytesRead_ += slot.chunk.size;
+    slot.outcome.BeginKnown(state);
+    scanner_.Scan(slot.chunk.Text(), slot.outcome);
+    slot.outcome.Replay(state, report);
+    if (tick) tick();
+  }
+  return true;
 }
 
 void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                             const Tick& tick) {
-  std::unique_lock lock(mutex_);
-  reader_ = &reader;
-  readerDone_ = false;
-  const LogEnd end(*this, lock);
-  WakeReader();
-  for (;;) {
-    if (!held_.empty() && held_.front()->stage == Stage::Done) {
-      Job& job = *held_.front();
-      lock.unlock();
-      if (job.failure) std::rethrow_exception(job.failure);
-      job.outcome.Replay(state, report);
-      if (tick) tick();
-      lock.lock();
-      held_.pop_front();
-      free_.push_back(&job);
-      WakeReader();
-      continue;
+  if (!reader_.joinable()) {
+    if (!ScanAlone(reader, state, report, tick)) return;
+    StartThreads();
+    if (!reader_.joinable()) {
+      ScanAlone(reader, state, report, tick);
+      return;
     }
-    if (held_.empty() && readerDone_) return;
-    if (workers_.empty() && shape_.workers > 0 && bytesRead_ >= shape_.threadThreshold) {
-      lock.unlock();
-      StartWorkers();
-      lock.lock();
-      chunkBytes_ = shape_.chunkBytes;
-      continue;
-    }
-    // Help with the reading and scanning while no worker waits to.
-    if (CanRead() && idleWorkers_ == 0) {
-      ReadAndScan(lock, scanner_, &state);
-      continue;
-    }
-    AwaitChange(lock, callerWaiting_, callerIdle_);
+  }
+  const LogEnd end(*this);
+  handover_.Lend(reader);
+  for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
+    Slot& slot = slots_[at];
+    const Stage stage = AwaitStage(
+        slot.stage, [](Stage stage) { return stage == Stage::Scanned || stage == Stage::Ended; });
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    if (stage == Stage::Ended) return;
+    slot.outcome.Replay(state, report);
+    Free(slot);
+    if (tick) tick();
   }
 }
 
