@@ -98,17 +98,18 @@ void ChunkPipeline::Read(std::stop_token stop) {
 
 void ChunkPipeline::Scan(std::stop_token stop) {
   ChunkScanner scanner(shape_.kernels);
-  while (const std::optional<std::size_t> at = toScan_.Pop(stop)) {
-    Slot& slot = slots_[*at];
-    try {
-      slot.outcome.BeginUnknown();
-      scanner.Scan(slot.chunk.Text(), slot.outcome);
-    } catch (...) {
-      slot.failure = std::current_exception();
-    }
-    slot.stage.store(Stage::Scanned, std::memory_order_release);
-    slot.stage.notify_all();
+  while (const std::optional<std::size_t> at = toScan_.Pop(stop)) ScanSlot(slots_[*at], scanner);
+}
+
+void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
+  try {
+    slot.outcome.BeginUnknown();
+    scanner.Scan(slot.chunk.Text(), slot.outcome);
+  } catch (...) {
+    slot.failure = std::current_exception();
   }
+  slot.stage.store(Stage::Scanned, std::memory_order_release);
+  slot.stage.notify_all();
 }
 
 void ChunkPipeline::Reclaim() {
@@ -149,8 +150,15 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
   handover_.Lend(reader);
   for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
     Slot& slot = slots_[at];
-    const Stage stage = AwaitStage(
-        slot.stage, [](Stage stage) { return stage == Stage::Scanned || stage == Stage::Ended; });
+    Stage stage = slot.stage.load(std::memory_order_acquire);
+    while (stage != Stage::Scanned && stage != Stage::Ended) {
+      if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+        ScanSlot(slots_[*other], scanner_);
+      } else {
+        slot.stage.wait(stage, std::memory_order_acquire);
+      }
+      stage = slot.stage.load(std::memory_order_acquire);
+    }
     if (slot.failure) std::rethrow_exception(slot.failure);
     if (stage == Stage::Ended) return;
     slot.outcome.Replay(state, report);

@@ -20,13 +20,15 @@
 
 namespace lc {
 
-// Scans one log at a time, on the calling thread alone at first and then on
-// threads of its own: a reading thread reads the log's chunks in order,
-// by the same reads as the calling thread would, into a fixed ring of slots,
-// and hands each slot on to `workers` scanning threads; the calling thread
-// takes the slots back in log order and puts their outcomes together with the
-// real state: it reports each hang-up that counts and calls tick() once a
-// chunk, so the reports and anything tick() does stay on it.
+// Scans one log at a time, on the calling thread alone at first and then
+// with threads of its own: a reading thread reads the log's chunks in order,
+// by the same reads as the calling thread would, into a fixed ring of slots
+// and hands each one on to `workers` scanning threads through a bounded
+// queue; the calling thread takes the slots back in log order and puts
+// their outcomes together with the real state: it reports each hang-up that
+// counts and calls tick() once a chunk, so the reports and anything tick()
+// does stay on it. While the slot whose turn it is is not scanned yet, the
+// calling thread scans one from the queue too.
 //
 // It starts its threads only once `threadThreshold` bytes have been read
 // through it, so a scan of a few megabytes never pays for them; chunks hold
@@ -56,7 +58,9 @@ class ChunkPipeline {
   void ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                const Tick& tick = {});
 
-  static std::size_t SlotCount(unsigned workers) { return 2 * (workers + 1) + 1; }
+  // One slot being read, one for each scanner and the calling thread, and
+  // a few more so that the reader can go on while the oldest ones wait.
+  static std::size_t SlotCount(unsigned workers) { return workers + 5; }
 
  private:
   // Who owns a slot: the reading thread while Free (the next in the ring)
@@ -78,6 +82,8 @@ class ChunkPipeline {
   void StartThreads();
   void Read(std::stop_token stop);
   void Scan(std::stop_token stop);
+  // Scans a slot the scanners own, popped from the queue, and hands it on.
+  void ScanSlot(Slot& slot, ChunkScanner& scanner);
   // Gives a slot the calling thread owns back to the reader.
   static void Free(Slot& slot);
   // Takes back every slot the scanners hold, once they are done with it,

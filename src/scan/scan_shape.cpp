@@ -7,11 +7,13 @@
 namespace lc {
 
 ScanShape MachineScanShape(std::optional<ScanPath> path) {
-  constexpr unsigned kMostWorkers = 7;
+  constexpr unsigned kFewestWorkers = 2;
+  constexpr unsigned kMostWorkers = 6;
   const ProcessorFeatures features = ReadProcessorFeatures();
   ScanShape shape;
   shape.kernels = KernelsFor(path.value_or(FastestScanPath(features)), features);
-  shape.workers = std::min(UsableProcessorCount() - 1, kMostWorkers);
+  const unsigned processors = UsableProcessorCount();
+  shape.workers = processors <= 1 ? 0 : std::clamp(processors - 2, kFewestWorkers, kMostWorkers);
   return shape;
 }
 

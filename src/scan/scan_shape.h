@@ -12,21 +12,22 @@ namespace lc {
 // How the log scan goes about its work; the results never depend on it.
 struct ScanShape {
   ScanKernels kernels = KernelsFor(ScanPath::Plain, ProcessorFeatures{});
-  unsigned workers = 0;  // threads beside the calling one
+  unsigned workers = 0;  // scanning threads beside the calling one (and the reader)
   // The fresh bytes of a chunk while the calling thread scans alone, and once
-  // the workers run. One read buffer each: the chunks held then stay within
-  // a processor's own cache, into which the calling thread reads them, and
-  // that read is what the workers wait for.
+  // the threads run: one read buffer while a chunk is read and scanned by
+  // the same processor, four once one reads it and another scans it, so that
+  // the handing over costs little beside the scan.
   std::size_t soloChunkBytes = TextFile::kBufferSize;
-  std::size_t chunkBytes = TextFile::kBufferSize;
+  std::size_t chunkBytes = 4 * TextFile::kBufferSize;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };
 
 // The shape for this machine: the kernels of `path` (which must run here),
-// else of the fastest path its processor runs, and one worker for each
-// usable processor but one (the BBS's own programs run beside the scan), at
-// most seven.
+// else of the fastest path its processor runs; on one processor no thread
+// of its own, else a scanner for each processor but two (the reader and the
+// calling thread, which scans too), at least two and at most six: past six
+// the reader is the bottleneck and more scanners only wait for it.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc
