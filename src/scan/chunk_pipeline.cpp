@@ -2,14 +2,21 @@
 
 #include <system_error>
 
+#include "scan/spin_poll.h"
+
 namespace lc {
 
 namespace {
 
-// Waits until `stage` holds a stage that `done` accepts, and returns it.
+// Waits until `stage` holds a stage that `done` accepts, and returns it;
+// looks `spinPolls` times (SpinPoll) before it first sleeps.
 template <class Stage, class Done>
-Stage AwaitStage(const std::atomic<Stage>& stage, Done done) {
+Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls = 0) {
   Stage now = stage.load(std::memory_order_acquire);
+  if (!done(now) &&
+      SpinPoll(spinPolls, [&] { return done(stage.load(std::memory_order_relaxed)); })) {
+    now = stage.load(std::memory_order_acquire);
+  }
   while (!done(now)) {
     stage.wait(now, std::memory_order_acquire);
     now = stage.load(std::memory_order_acquire);
@@ -67,11 +74,12 @@ void ChunkPipeline::Free(Slot& slot) {
 }
 
 void ChunkPipeline::Read(std::stop_token stop) {
-  while (LogChunkReader* reader = handover_.Take(stop)) {
+  while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) {
     // Every log begins with the ring's first slot, all of them free.
     for (std::size_t at = 0; !stopReading_.load(); at = (at + 1) % slotCount_) {
       Slot& slot = slots_[at];
-      AwaitStage(slot.stage, [](Stage stage) { return stage == Stage::Free; });
+      AwaitStage(
+          slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
       if (stopReading_.load()) break;
       slot.stage.store(Stage::Reading, std::memory_order_relaxed);
       bool read = false;
@@ -98,7 +106,8 @@ void ChunkPipeline::Read(std::stop_token stop) {
 
 void ChunkPipeline::Scan(std::stop_token stop) {
   ChunkScanner scanner(shape_.kernels);
-  while (const std::optional<std::size_t> at = toScan_.Pop(stop)) ScanSlot(slots_[*at], scanner);
+  while (const std::optional<std::size_t> at = toScan_.Pop(stop, shape_.spinPolls))
+    ScanSlot(slots_[*at], scanner);
 }
 
 void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
@@ -150,11 +159,16 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
   handover_.Lend(reader);
   for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
     Slot& slot = slots_[at];
+    const auto replayable = [](Stage stage) {
+      return stage == Stage::Scanned || stage == Stage::Ended;
+    };
     Stage stage = slot.stage.load(std::memory_order_acquire);
-    while (stage != Stage::Scanned && stage != Stage::Ended) {
+    while (!replayable(stage)) {
       if (const std::optional<std::size_t> other = toScan_.TryPop()) {
         ScanSlot(slots_[*other], scanner_);
-      } else {
+      } else if (!SpinPoll(shape_.spinPolls, [&] {
+                   return replayable(slot.stage.load(std::memory_order_relaxed)) || toScan_.Holds();
+                 })) {
         slot.stage.wait(stage, std::memory_order_acquire);
       }
       stage = slot.stage.load(std::memory_order_acquire);

@@ -1,5 +1,7 @@
 #include "scan/log_handover.h"
 
+#include "scan/spin_poll.h"
+
 namespace lc {
 
 void LogHandover::Lend(LogChunkReader& reader) {
@@ -11,11 +13,15 @@ void LogHandover::Lend(LogChunkReader& reader) {
   changed_.notify_all();
 }
 
-LogChunkReader* LogHandover::Take(std::stop_token stop) {
+LogChunkReader* LogHandover::Take(std::stop_token stop, unsigned spinPolls) {
+  SpinPoll(spinPolls, [this] { return lent_.load(std::memory_order_relaxed) != nullptr; });
   std::unique_lock lock(mutex_);
-  if (!changed_.wait(lock, stop, [this] { return lent_ != nullptr && !taken_; })) return nullptr;
+  if (!changed_.wait(lock, stop, [this] {
+        return lent_.load(std::memory_order_relaxed) != nullptr && !taken_;
+      }))
+    return nullptr;
   taken_ = true;
-  return lent_;
+  return lent_.load(std::memory_order_relaxed);
 }
 
 void LogHandover::Release() {
@@ -28,7 +34,7 @@ void LogHandover::Release() {
 
 void LogHandover::AwaitReturn() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return lent_ == nullptr; });
+  changed_.wait(lock, [this] { return lent_.load(std::memory_order_relaxed) == nullptr; });
 }
 
 }  // namespace lc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -15,8 +16,9 @@ class LogHandover {
  public:
   // Lends `reader`; none is lent.
   void Lend(LogChunkReader& reader);
-  // The reader lent, once one is; null once `stop` is requested.
-  LogChunkReader* Take(std::stop_token stop);
+  // The reader lent, once one is, looked for `spinPolls` times (SpinPoll)
+  // before the thread sleeps; null once `stop` is requested.
+  LogChunkReader* Take(std::stop_token stop, unsigned spinPolls = 0);
   // Gives the reader taken back.
   void Release();
   // Waits until no reader is lent (at once when none is).
@@ -25,7 +27,7 @@ class LogHandover {
  private:
   std::mutex mutex_;
   std::condition_variable_any changed_;
-  LogChunkReader* lent_ = nullptr;
+  std::atomic<LogChunkReader*> lent_{nullptr};  // changed under mutex_
   bool taken_ = false;
 };
 

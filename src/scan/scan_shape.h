@@ -15,10 +15,18 @@ struct ScanShape {
   unsigned workers = 0;  // scanning threads beside the calling one (and the reader)
   // The fresh bytes of a chunk while the calling thread scans alone, and once
   // the threads run: one read buffer while a chunk is read and scanned by
-  // the same processor, four once one reads it and another scans it, so that
+  // the same processor, two once one reads it and another scans it, so that
   // the handing over costs little beside the scan.
   std::size_t soloChunkBytes = TextFile::kBufferSize;
-  std::size_t chunkBytes = 4 * TextFile::kBufferSize;
+  std::size_t chunkBytes = 2 * TextFile::kBufferSize;
+  // How often a thread of the scan looks again, a processor pause apart,
+  // before it sleeps on a wait. Measured over 256 daily logs of 1 MiB, each
+  // read and scanned in a few hundred microseconds, about as long as a few
+  // sleeping threads take to be woken one after the other: 5000 looks cut
+  // the run by a fifth on four and on eight processors, where every thread
+  // has one of its own; on two, shared by four threads, the looking kept
+  // the others from their work and the run took a third longer (0 there).
+  unsigned spinPolls = 0;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };
@@ -27,7 +35,8 @@ struct ScanShape {
 // else of the fastest path its processor runs; on one processor no thread
 // of its own, else a scanner for each processor but two (the reader and the
 // calling thread, which scans too), at least two and at most six: past six
-// the reader is the bottleneck and more scanners only wait for it.
+// the reader is the bottleneck and more scanners only wait for it. Its
+// threads spin before they sleep when each has a processor.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc

@@ -2,19 +2,25 @@
 
 #include <cassert>
 
+#include "scan/spin_poll.h"
+
 namespace lc {
 
 void SlotQueue::Push(std::size_t slot) {
   {
     const std::lock_guard lock(mutex_);
-    assert(count_ < numbers_.size());
-    numbers_[(first_ + count_) % numbers_.size()] = slot;
-    ++count_;
+    const std::size_t count = count_.load(std::memory_order_relaxed);
+    assert(count < numbers_.size());
+    numbers_[(first_ + count) % numbers_.size()] = slot;
+    count_.store(count + 1, std::memory_order_relaxed);
   }
   pushed_.notify_one();
 }
 
-std::optional<std::size_t> SlotQueue::Pop(std::stop_token stop) {
+std::optional<std::size_t> SlotQueue::Pop(std::stop_token stop, unsigned spinPolls) {
+  if (SpinPoll(spinPolls, [this] { return Holds(); })) {
+    if (std::optional<std::size_t> slot = TryPop()) return slot;
+  }
   std::unique_lock lock(mutex_);
   if (!pushed_.wait(lock, stop, [this] { return count_ > 0; })) return std::nullopt;
   return TakeOldest();
@@ -29,7 +35,7 @@ std::optional<std::size_t> SlotQueue::TryPop() {
 std::size_t SlotQueue::TakeOldest() {
   const std::size_t slot = numbers_[first_];
   first_ = (first_ + 1) % numbers_.size();
-  --count_;
+  count_.store(count_.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   return slot;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -19,8 +20,11 @@ class SlotQueue {
 
   // Adds `slot`; the queue holds fewer than its capacity.
   void Push(std::size_t slot);
-  // The oldest number, once there is one; nothing once `stop` is requested.
-  std::optional<std::size_t> Pop(std::stop_token stop);
+  // The oldest number, once there is one, looked for `spinPolls` times
+  // (SpinPoll) before the thread sleeps; nothing once `stop` is requested.
+  std::optional<std::size_t> Pop(std::stop_token stop, unsigned spinPolls = 0);
+  // Whether a number is waiting, as a hint: another thread may pop it first.
+  bool Holds() const { return count_.load(std::memory_order_relaxed) > 0; }
   // The oldest number if there is one, without waiting.
   std::optional<std::size_t> TryPop();
 
@@ -31,7 +35,7 @@ class SlotQueue {
   std::condition_variable_any pushed_;
   std::vector<std::size_t> numbers_;  // a ring: count_ of them from first_ on
   std::size_t first_ = 0;
-  std::size_t count_ = 0;
+  std::atomic<std::size_t> count_{0};  // changed under mutex_
 };
 
 }  // namespace lc

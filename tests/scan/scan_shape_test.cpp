@@ -83,7 +83,8 @@ std::string ManyCalls(int calls, int firstUser) {
   return log;
 }
 
-// The path's shapes: alone, with one worker that starts late, and with three.
+// The path's shapes: alone, with one worker that starts late, and with three
+// that spin before they sleep.
 std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
   std::vector<ScanShape> shapes;
   for (const unsigned workers : {0u, 1u, 3u}) {
@@ -92,6 +93,7 @@ std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
     shape.workers = workers;
     shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
     shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
+    shape.spinPolls = workers == 3 ? 100 : 0;
     shapes.push_back(shape);
   }
   return shapes;
