@@ -8,7 +8,7 @@ namespace lc {
 
 ScanShape MachineScanShape(std::optional<ScanPath> path) {
   constexpr unsigned kFewestWorkers = 2;
-  constexpr unsigned kMostWorkers = 6;
+  constexpr unsigned kMostWorkers = 4;
   constexpr unsigned kSpinPolls = 5000;
   const ProcessorFeatures features = ReadProcessorFeatures();
   ScanShape shape;

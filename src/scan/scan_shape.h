@@ -34,9 +34,12 @@ struct ScanShape {
 // The shape for this machine: the kernels of `path` (which must run here),
 // else of the fastest path its processor runs; on one processor no thread
 // of its own, else a scanner for each processor but two (the reader and the
-// calling thread, which scans too), at least two and at most six: past six
-// the reader is the bottleneck and more scanners only wait for it. Its
-// threads spin before they sleep when each has a processor.
+// calling thread, which scans too), at least two and at most four. Past
+// four the reader, whose copies land in other processors' caches, is the
+// bottleneck and more scanners only wait for it: on eight processors of a
+// busy machine, four scanners took a fifth less time than six over logs of
+// 128 MiB, three a sixth less over daily logs of 1 MiB. Its threads spin
+// before they sleep when each has a processor of its own.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc
