@@ -38,8 +38,9 @@ struct ScanShape {
 // four the reader, whose copies land in other processors' caches, is the
 // bottleneck and more scanners only wait for it: on eight processors of a
 // busy machine, four scanners took a fifth less time than six over logs of
-// 128 MiB, three a sixth less over daily logs of 1 MiB. Its threads spin
-// before they sleep when each has a processor of its own.
+// 128 MiB, and three a fifth less than six over daily logs of 1 MiB (five
+// did best over the large logs only while the machine was quiet). Its
+// threads spin before they sleep when each has a processor of its own.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc
