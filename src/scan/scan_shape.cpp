@@ -15,7 +15,10 @@ ScanShape MachineScanShape(std::optional<ScanPath> path) {
   shape.kernels = KernelsFor(path.value_or(FastestScanPath(features)), features);
   const unsigned processors = UsableProcessorCount();
   shape.workers = processors <= 1 ? 0 : std::clamp(processors - 2, kFewestWorkers, kMostWorkers);
-  if (shape.workers + 2 <= processors) shape.spinPolls = kSpinPolls;
+  if (shape.workers + 2 <= processors) {
+    shape.spinPolls = kSpinPolls;
+    shape.chunkBytes = 2 * TextFile::kBufferSize;
+  }
   return shape;
 }
 

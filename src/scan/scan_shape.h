@@ -15,10 +15,10 @@ struct ScanShape {
   unsigned workers = 0;  // scanning threads beside the calling one (and the reader)
   // The fresh bytes of a chunk while the calling thread scans alone, and once
   // the threads run: one read buffer while a chunk is read and scanned by
-  // the same processor, two once one reads it and another scans it, so that
+  // the same processor, more once one reads it and another scans it, so that
   // the handing over costs little beside the scan.
   std::size_t soloChunkBytes = TextFile::kBufferSize;
-  std::size_t chunkBytes = 2 * TextFile::kBufferSize;
+  std::size_t chunkBytes = 4 * TextFile::kBufferSize;
   // How often a thread of the scan looks again, a processor pause apart,
   // before it sleeps on a wait. Measured over 256 daily logs of 1 MiB, each
   // read and scanned in a few hundred microseconds, about as long as a few
@@ -40,7 +40,11 @@ struct ScanShape {
 // busy machine, four scanners took a fifth less time than six over logs of
 // 128 MiB, and three a fifth less than six over daily logs of 1 MiB (five
 // did best over the large logs only while the machine was quiet). Its
-// threads spin before they sleep when each has a processor of its own.
+// threads spin before they sleep when each has a processor of its own, and
+// then take chunks of two read buffers instead of four: on four processors
+// that spread a daily log of 1 MiB over the scanners and took an eighth
+// less time, while where the threads sleep between chunks (two processors)
+// the larger chunks, half as many wake-ups, took a sixth less.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc
