@@ -579,7 +579,7 @@ struct StyleFigures {
 // One style: its logs, its scans in this process and, given the program,
 // its whole runs. False when a run failed.
 bool MeasureStyle(const LogStyle& style, const fs::path& root, std::uint64_t mib,
-                  const std::vector<std::string>& positional, int firstCpu,
+                  const std::vector<std::string>& positional, int firstCpu, bool keep,
                   std::vector<StyleFigures>& table) {
   const fs::path bbs = root / std::string(style.name) / "BBS";
   const fs::path logs = bbs / "LOGS";
@@ -649,9 +649,11 @@ bool MeasureStyle(const LogStyle& style, const fs::path& root, std::uint64_t mib
   }
   std::printf("\nLCUT.DAT: %zu bytes\n", ReadWhole(work / "LCUT.DAT").size());
   table.push_back(figures);
-  // The next style's logs take the page cache's room.
-  std::error_code ignored;
-  fs::remove_all(root / std::string(style.name), ignored);
+  // The next style's logs take the page cache's room, unless all are kept.
+  if (!keep) {
+    std::error_code ignored;
+    fs::remove_all(root / std::string(style.name), ignored);
+  }
   return true;
 }
 
@@ -720,7 +722,7 @@ int main(int argc, char** argv) {
     if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), style.name) == chosen.end()) {
       continue;
     }
-    if (!MeasureStyle(style, root, mib, positional, firstCpu, table)) {
+    if (!MeasureStyle(style, root, mib, positional, firstCpu, keep, table)) {
       measured = false;
       break;
     }

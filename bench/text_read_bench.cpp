@@ -69,17 +69,17 @@ int main() {
       lines = 0;
       characters = 0;
       const auto start = std::chrono::steady_clock::now();
-      file.OpenRead("sysop.log", lc::Tested);
-      while (!file.AtEnd(lc::Tested)) {
+      file.OpenRead("sysop.log", lc::Unguarded);
+      while (!file.AtEnd(lc::Unguarded)) {
         if (reuse) {
-          file.ReadLine(line, lc::Tested);
+          file.ReadLine(line, lc::Unguarded);
         } else {
-          line = file.ReadLine(lc::Tested);
+          line = file.ReadLine(lc::Unguarded);
         }
         characters += line.size();
         ++lines;
       }
-      file.Close(lc::Tested);
+      file.Close(lc::Unguarded);
       const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
       if (io.Take() != 0) return 1;
       best = std::max(best, static_cast<double>(kFileBytes) / seconds.count());

@@ -30,11 +30,12 @@ constexpr std::string_view kOpenFailureMessage =
   StopProgram(1, std::move(diagnosis));
 }
 
-// A tested opening: any error, its own or one left pending before it, stops
-// the run. `what` names the file opened; the failure tells what was done to
-// it (an error left pending by the tally file's writing is a write).
-void StopIfOpeningFailed(ProgramState& state, std::string_view what) {
-  if (TakeIoError(state.io) == 0) return;
+// After a tested opening that returned `error`: any error, its own or one
+// left pending before it, stops the run. `what` names the file opened; the
+// failure tells what was done to it (an error left pending by the tally
+// file's writing is a write).
+void StopIfOpeningFailed(ProgramState& state, int error, std::string_view what) {
+  if (error == 0) return;
   const IoFailure& failure = state.io.Cause();
   std::string remedy;
   if (IsPermissionRefusal(failure.systemCode)) {
@@ -55,19 +56,34 @@ std::vector<std::string> FilesOfTheRun(const ProgramState& state) {
   return files;
 }
 
-// A path as the file system finds it, and the file it finally names, if any.
-struct FoundPath {
-  std::string canonical;
-  std::optional<FileIdentity> identity;
+// A path as the file system finds it: the file it finally names, if any,
+// and its canonical form, which is asked for only where a comparison needs
+// it (the run's files are many on a board that keeps a log a day).
+class FoundPath {
+ public:
+  FoundPath(FileSystem& files, std::string_view path)
+      : files_(files), path_(path), identity_(files.IdentityOf(path)) {}
+
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
+  const std::string& Canonical() {
+    if (!canonical_) canonical_ = files_.CanonicalPath(path_);
+    return *canonical_;
+  }
+
+ private:
+  FileSystem& files_;
+  std::string_view path_;
+  std::optional<FileIdentity> identity_;
+  std::optional<std::string> canonical_;
 };
 
-FoundPath Find(FileSystem& files, std::string_view path) {
-  return {files.CanonicalPath(path), files.IdentityOf(path)};
-}
-
-// Two paths reach one file: the same path, or (links followed) the same file.
-bool SameFile(const FoundPath& a, const FoundPath& b) {
-  return a.canonical == b.canonical || (a.identity && a.identity == b.identity);
+// Two paths reach one file: (links followed) the same file, or, where
+// neither names a file yet, the same path. A path that names a file and one
+// that names none are never the same path.
+bool SameFile(FoundPath& a, FoundPath& b) {
+  if (a.Identity() && b.Identity()) return *a.Identity() == *b.Identity();
+  if (a.Identity() || b.Identity()) return false;
+  return a.Canonical() == b.Canonical();
 }
 
 // Why the bulletins cannot be written as two files of their own, or nothing
@@ -77,10 +93,10 @@ bool SameFile(const FoundPath& a, const FoundPath& b) {
 std::optional<Diagnosis> BulletinPathsRefusal(ProgramState& state, std::string_view ans,
                                               std::string_view msg) {
   FileSystem& files = state.platform.files;
-  const FoundPath ansFound = Find(files, ans);
-  const FoundPath msgFound = Find(files, msg);
-  const auto refusal = [](std::string_view path, const FoundPath& found, std::string why) {
-    return Diagnosis{"cannot create the bulletin", PathAsTried(path, found.canonical),
+  FoundPath ansFound(files, ans);
+  FoundPath msgFound(files, msg);
+  const auto refusal = [](std::string_view path, FoundPath& found, std::string why) {
+    return Diagnosis{"cannot create the bulletin", PathAsTried(path, found.Canonical()),
                      std::move(why),
                      "line 2 of LCUT.CFG names the bulletin, and RENEGADE.DAT its directory"};
   };
@@ -89,7 +105,7 @@ std::optional<Diagnosis> BulletinPathsRefusal(ProgramState& state, std::string_v
   if (files.KindOf(msg) == PathKind::Other) return refusal(msg, msgFound, std::string(kNotAFile));
   for (const std::string& other : FilesOfTheRun(state)) {
     const std::string_view otherPath = CutFileName(other);
-    const FoundPath otherFound = Find(files, otherPath);
+    FoundPath otherFound(files, otherPath);
     const std::string why = "it is " + std::string(otherPath) + ", a file the run reads";
     if (SameFile(otherFound, ansFound)) return refusal(ans, ansFound, why);
     if (SameFile(otherFound, msgFound)) return refusal(msg, msgFound, why);
@@ -146,15 +162,12 @@ void BulletinWriter(ProgramState& state) {
   const std::string ansPath(CutFileName(state.settings.bulletinName + ".ANS"));
   const std::string msgPath(CutFileName(state.settings.bulletinName + ".MSG"));
 
-  tally.OpenRead(kTallyFileName, Tested);
-  StopIfOpeningFailed(state, "the tally file");
+  StopIfOpeningFailed(state, tally.OpenRead(kTallyFileName, Tested), "the tally file");
   if (std::optional<Diagnosis> refusal = BulletinPathsRefusal(state, ansPath, msgPath)) {
     StopAtOpening(state, *std::move(refusal));
   }
-  ans.Create(ansPath, Tested);
-  StopIfOpeningFailed(state, "the bulletin");
-  msg.Create(msgPath, Tested);
-  StopIfOpeningFailed(state, "the bulletin");
+  StopIfOpeningFailed(state, ans.Create(ansPath, Tested), "the bulletin");
+  StopIfOpeningFailed(state, msg.Create(msgPath, Tested), "the bulletin");
 
   const IoCheck writeAns = Guarded(FaultPlace::BulletinWriteAns);
   const IoCheck writeMsg = Guarded(FaultPlace::BulletinWriteMsg);

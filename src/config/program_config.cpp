@@ -129,8 +129,7 @@ void LocateSettings(ProgramState& state) {
 
 void ReadSettings(ProgramState& state) {
   // Written with CR LF, but an editor on Unix writes LF alone.
-  state.settingsFile.OpenRead(kSettingsFileName, Tested, TextFile::LineEnds::Any);
-  if (TakeIoError(state.io) != 0) {
+  if (state.settingsFile.OpenRead(kSettingsFileName, Tested, TextFile::LineEnds::Any) != 0) {
     ShowSettingsNotFound(state.console);
     const IoFailure& failure = state.io.Cause();
     StopProgram(

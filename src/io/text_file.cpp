@@ -5,12 +5,10 @@
 
 #include "io/file_name.h"
 #include "platform/dos_error.h"
-#include "platform/equal_byte_bits.h"
 
 namespace lc {
 
 namespace {
-constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kLineFeed = '\n';
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 }  // namespace
@@ -29,9 +27,19 @@ void TextFile::OpenRead(std::string_view path, const IoCheck& check, LineEnds li
   io_.Conclude(check);
 }
 
+int TextFile::OpenRead(std::string_view path, TestedCheck, LineEnds lineEnds) {
+  OpenRead(path, Unguarded, lineEnds);
+  return TakeIoError(io_);
+}
+
 void TextFile::Create(std::string_view path, const IoCheck& check) {
   Open(path, Mode::Output);
   io_.Conclude(check);
+}
+
+int TextFile::Create(std::string_view path, TestedCheck) {
+  Create(path, Unguarded);
+  return TakeIoError(io_);
 }
 
 void TextFile::Open(std::string_view path, Mode mode) {
@@ -45,14 +53,12 @@ void TextFile::Open(std::string_view path, Mode mode) {
     io_.Fail(error, FailureOn(mode == Mode::Input ? "open" : "create", files_.LastSystemError()));
     return;
   }
-  // The CR search reads whole blocks, so the buffer has one block to spare.
-  if (buffer_.empty()) buffer_.resize(kBufferSize + kBlockSize);
+  if (buffer_.empty()) buffer_.resize(kBufferSize);
   mode_ = mode;
   position_ = 0;
   length_ = 0;
   endOfFile_ = false;
   endMarkRead_ = false;
-  crBitsValid_ = false;
 }
 
 void TextFile::Close(const IoCheck& check) {
@@ -74,7 +80,6 @@ void TextFile::CloseRecordingFailure() {
   length_ = 0;
   endOfFile_ = false;
   endMarkRead_ = false;
-  crBitsValid_ = false;
   if (flushError != 0) {
     io_.Fail(flushError, FailureOn("write", systemCode));
   } else if (closeError != 0) {
@@ -104,23 +109,7 @@ void TextFile::ReadLine(std::string& line, const IoCheck& check) {
   line.append(ReadLineView(check));
 }
 
-std::uint64_t TextFile::CarriageReturnBits(std::size_t block) const {
-  static_assert(kBlockSize == 64);
-  std::uint64_t bits = EqualByteBits(buffer_.data() + block, kCarriageReturn);
-  // Past length_ lie bytes of an earlier fill.
-  if (length_ - block < kBlockSize) bits &= (std::uint64_t{1} << (length_ - block)) - 1;
-  return bits;
-}
-
-void TextFile::FindCarriageReturns() {
-  crBlock_ = position_ - position_ % kBlockSize;
-  crBits_ = crBlock_ < length_ ? CarriageReturnBits(crBlock_) : 0;
-  crBits_ &= ~std::uint64_t{0} << (position_ - crBlock_);
-  crBitsValid_ = true;
-}
-
 std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
-  crBitsValid_ = false;
   line_.clear();
   if (!io_.Pending()) {
     if (mode_ == Mode::Input) {
@@ -135,7 +124,6 @@ std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {
 }
 
 bool TextFile::Fill() {
-  crBitsValid_ = false;
   position_ = 0;
   length_ = ReadFromFile(buffer_.data(), kBufferSize);
   return length_ != 0;

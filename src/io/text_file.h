@@ -1,9 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +56,13 @@ class TextFile {
 
   void OpenRead(std::string_view path, const IoCheck& check,
                 LineEnds lineEnds = LineEnds::CarriageReturn);
+  // The same, tested: returns the error taken (0 when the file is open),
+  // which may be one left pending before the call.
+  [[nodiscard]] int OpenRead(std::string_view path, TestedCheck,
+                             LineEnds lineEnds = LineEnds::CarriageReturn);
   // Creates or empties the file and opens it for writing.
   void Create(std::string_view path, const IoCheck& check);
+  [[nodiscard]] int Create(std::string_view path, TestedCheck);
   std::string ReadLine(const IoCheck& check);
   // The same, into `line`, whose storage is reused.
   void ReadLine(std::string& line, const IoCheck& check);
@@ -95,32 +100,23 @@ class TextFile {
 
  private:
   enum class Mode { Closed, Input, Output };
+  static constexpr std::uint8_t kCarriageReturn = '\r';
 
   // The next line when it and its line end lie wholly in the buffer (the
   // common case, with no failure possible), consumed; else a null view and
   // nothing consumed.
   std::string_view ReadFromBuffer() {
     if (mode_ != Mode::Input || io_.Pending() || lineEnds_ != LineEnds::CarriageReturn) return {};
-    if (!crBitsValid_) FindCarriageReturns();
-    while (crBits_ == 0) {
-      crBlock_ += kBlockSize;
-      if (crBlock_ >= length_) return {};
-      crBits_ = CarriageReturnBits(crBlock_);
-    }
-    const std::size_t end = crBlock_ + static_cast<std::size_t>(std::countr_zero(crBits_));
-    // The line feed that may follow a CR at the last byte is in the next fill.
-    if (end + 1 >= length_) return {};
-    crBits_ &= crBits_ - 1;
     const std::uint8_t* start = buffer_.data() + position_;
-    const std::size_t taken = end - position_;
-    position_ = end + 1;
+    const auto* end =
+        static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, length_ - position_));
+    // The line feed that may follow a CR at the last byte is in the next fill.
+    if (end == nullptr || end + 1 == buffer_.data() + length_) return {};
+    const auto taken = static_cast<std::size_t>(end - start);
+    position_ += taken + 1;
     if (buffer_[position_] == '\n') ++position_;
     return {reinterpret_cast<const char*>(start), std::min(taken, kStringLimit)};
   }
-  // The CRs of the block at crBlock_ that lie before length_, one bit a byte.
-  std::uint64_t CarriageReturnBits(std::size_t block) const;
-  // Starts the CR search afresh at position_.
-  void FindCarriageReturns();
   std::string_view ReadLineSlowly(const IoCheck& check);
   bool AtEndSlowly(const IoCheck& check);
   void Open(std::string_view path, Mode mode);
@@ -153,14 +149,6 @@ class TextFile {
   std::vector<std::uint8_t> buffer_;
   // A line read across buffer fills is gathered here.
   std::string line_;
-  // Input: the CRs are found a block of kBlockSize bytes at a time. crBits_
-  // holds those of the block at crBlock_ that lie at or after position_;
-  // it is valid while crBitsValid_ is set, and a read that moves
-  // position_ by other means clears it.
-  static constexpr std::size_t kBlockSize = 64;
-  std::size_t crBlock_ = 0;
-  std::uint64_t crBits_ = 0;
-  bool crBitsValid_ = false;
   // Input: the unread bytes are [position_, length_). Output: length_ bytes
   // are buffered.
   std::size_t position_ = 0;

@@ -128,20 +128,32 @@ PosixFileSystem::PosixFileSystem(std::string currentDirectory, std::string rootD
 std::string PosixFileSystem::Resolve(std::string_view path) const {
   std::string text(path);
   std::replace(text.begin(), text.end(), '\\', '/');
-  std::string resolved =
-      (!text.empty() && text.front() == '/') ? rootDirectory_ : currentDirectory_;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) {
-      const std::string_view component(text.data() + start, end - start);
-      resolved = Join(resolved, SpellingOnDisk(resolved, component, listings_));
+  // The path with each component spelled by `spell`.
+  const auto joined = [&](const auto& spell) {
+    std::string resolved =
+        (!text.empty() && text.front() == '/') ? rootDirectory_ : currentDirectory_;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('/', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) {
+        const std::string_view component(text.data() + start, end - start);
+        resolved = Join(resolved, spell(resolved, component));
+      }
+      start = end + 1;
     }
-    start = end + 1;
-  }
-  if (!text.empty() && text.back() == '/' && resolved.back() != '/') resolved += '/';
-  return resolved;
+    if (!text.empty() && text.back() == '/' && resolved.back() != '/') resolved += '/';
+    return resolved;
+  };
+  // A path that exists as the caller spells it has every component so
+  // spelled: one look instead of one a component, as for every log opened.
+  std::string exact =
+      joined([](const std::string&, std::string_view component) { return component; });
+  struct stat status {};
+  if (::fstatat(AT_FDCWD, exact.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  return joined([this](const std::string& directory, std::string_view component) {
+    return SpellingOnDisk(directory, component, listings_);
+  });
 }
 
 bool PosixFileSystem::IsExistingFile(std::string_view path) {

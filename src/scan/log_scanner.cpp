@@ -113,8 +113,7 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
   ChunkPipeline pipeline(shape);
   for (int index = 0; index <= lastLog; ++index) {
     const std::string path = LogPath(state.bbsPaths.logDirectory, index);
-    log.OpenRead(path, Tested);
-    if (TakeIoError(state.io) != 0)
+    if (log.OpenRead(path, Tested) != 0)
       StopAtMissingLog(console, path, MissingLogDiagnosis(state, index));
 
     WriteProgressLines(console, index);

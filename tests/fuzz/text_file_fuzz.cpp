@@ -45,19 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.Put("SYSOP.LOG", bytes);
   lc::IoState io;
   lc::TextFile file(files, io);
-  file.OpenRead("SYSOP.LOG", lc::Tested);
+  file.OpenRead("SYSOP.LOG", lc::Unguarded);
   if (io.Take() != 0) std::abort();
 
   const std::vector<std::string> expected = ReferenceLines(bytes);
   std::size_t count = 0;
-  while (!file.AtEnd(lc::Tested)) {
-    const std::string line = file.ReadLine(lc::Tested);
+  while (!file.AtEnd(lc::Unguarded)) {
+    const std::string line = file.ReadLine(lc::Unguarded);
     if (line.size() > lc::kStringLimit) std::abort();
     if (count >= expected.size() || line != expected[count]) std::abort();
     if (++count > bytes.size()) std::abort();
   }
   if (count != expected.size() || io.Take() != 0) std::abort();
-  if (!file.ReadLine(lc::Tested).empty()) std::abort();
-  file.Close(lc::Tested);
+  if (!file.ReadLine(lc::Unguarded).empty()) std::abort();
+  file.Close(lc::Unguarded);
   return 0;
 }

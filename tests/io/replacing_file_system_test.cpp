@@ -204,7 +204,7 @@ TEST_F(ReplacingFileSystemTest, AGuardedCommitEndsTheRunWithTheRenamesError) {
   try {
     ReplacingFileSystem files(faulty);
     TextFile file(files, io);
-    file.Create("BULLETIN.ANS", Tested);
+    file.Create("BULLETIN.ANS", Unguarded);
     file.WriteLine("new", Unguarded);
     file.Close(Unguarded);
     ASSERT_EQ(io.pendingIoError, 0);

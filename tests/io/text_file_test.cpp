@@ -86,12 +86,12 @@ TEST_P(TextFileReadTest, FollowsTheLineRules) {
     files.Put("LOG", test.bytes);
     IoState io;
     TextFile file(files, io);
-    file.OpenRead("LOG", Tested);
+    file.OpenRead("LOG", Unguarded);
     EXPECT_EQ(ReadAll(file, io), test.lines);
     EXPECT_EQ(io.Take(), 0);
-    EXPECT_EQ(file.ReadLine(Tested), "") << "a read at the end";
-    EXPECT_TRUE(file.AtEnd(Tested));
-    file.Close(Tested);
+    EXPECT_EQ(file.ReadLine(Unguarded), "") << "a read at the end";
+    EXPECT_TRUE(file.AtEnd(Unguarded));
+    file.Close(Unguarded);
     EXPECT_EQ(io.Take(), 0);
   }
 }
@@ -113,11 +113,11 @@ TEST_P(TextFileReadTest, ViewsGiveTheLinesOfALongFile) {
   files.Put("LOG", bytes);
   IoState io;
   TextFile file(files, io);
-  file.OpenRead("LOG", Tested);
+  file.OpenRead("LOG", Unguarded);
   Lines lines;
-  while (!file.AtEnd(Tested)) lines.emplace_back(file.ReadLineView(Tested));
+  while (!file.AtEnd(Unguarded)) lines.emplace_back(file.ReadLineView(Unguarded));
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(file.ReadLineView(Tested), "") << "a read at the end";
+  EXPECT_EQ(file.ReadLineView(Unguarded), "") << "a read at the end";
   EXPECT_EQ(io.Take(), 0);
 }
 
@@ -137,7 +137,7 @@ TEST(TextFileTest, ByteReadsGiveTheirFailureBackAndLeaveTheIoStateAlone) {
   EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), dos_error::kFileNotOpen);
   EXPECT_EQ(got, 0u);
 
-  file.OpenRead("LOG", Tested);
+  file.OpenRead("LOG", Unguarded);
   std::string read;
   for (int error = 0; (error = file.ReadBytes(bytes, sizeof bytes, got)) == 0 && got != 0;) {
     read.append(bytes, got);
@@ -146,13 +146,13 @@ TEST(TextFileTest, ByteReadsGiveTheirFailureBackAndLeaveTheIoStateAlone) {
   EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0) << "no read follows the end mark";
   EXPECT_EQ(got, 0u);
 
-  file.OpenRead("BAD", Tested);
+  file.OpenRead("BAD", Unguarded);
   EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0);
   EXPECT_EQ(std::string(bytes, got), "abcd");
   EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), dos_error::kGeneralFailure);
   EXPECT_EQ(got, 0u);
   EXPECT_FALSE(io.Pending());
-  file.Close(Tested);
+  file.Close(Unguarded);
 }
 
 TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {
@@ -160,12 +160,12 @@ TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {
   files.Put("LOG", "first\r\nsecond\r\n");
   IoState io;
   TextFile file(files, io);
-  file.OpenRead("LOG", Tested);
+  file.OpenRead("LOG", Unguarded);
   io.Fail(dos_error::kGeneralFailure);
   EXPECT_EQ(file.ReadLineView(Unguarded), "");
   EXPECT_EQ(io.Take(), dos_error::kGeneralFailure);
-  EXPECT_EQ(file.ReadLineView(Tested), "first") << "the skipped read consumed nothing";
-  file.Close(Tested);
+  EXPECT_EQ(file.ReadLineView(Unguarded), "first") << "the skipped read consumed nothing";
+  file.Close(Unguarded);
   EXPECT_EQ(file.ReadLineView(Unguarded), "");
   EXPECT_EQ(io.Take(), dos_error::kFileNotOpen);
 }
@@ -175,11 +175,11 @@ TEST(TextFileTest, ReadsWithoutAtEnd) {
   files.Put("LOG", "one\r\ntwo");
   IoState io;
   TextFile file(files, io);
-  file.OpenRead("LOG", Tested);
-  EXPECT_EQ(file.ReadLine(Tested), "one");
-  EXPECT_EQ(file.ReadLine(Tested), "two");
-  EXPECT_EQ(file.ReadLine(Tested), "");
-  EXPECT_EQ(file.ReadLine(Tested), "");
+  file.OpenRead("LOG", Unguarded);
+  EXPECT_EQ(file.ReadLine(Unguarded), "one");
+  EXPECT_EQ(file.ReadLine(Unguarded), "two");
+  EXPECT_EQ(file.ReadLine(Unguarded), "");
+  EXPECT_EQ(file.ReadLine(Unguarded), "");
   EXPECT_EQ(io.Take(), 0);
 }
 
@@ -191,9 +191,9 @@ class TextFileOnDiskTest : public ::testing::Test {
   TextFile file{disk, io};
 
   Lines ReadFile(const std::string& name) {
-    file.OpenRead(name, Tested);
+    file.OpenRead(name, Unguarded);
     Lines lines = ReadAll(file, io);
-    file.Close(Tested);
+    file.Close(Unguarded);
     return lines;
   }
 };
@@ -238,34 +238,34 @@ TEST_F(TextFileOnDiskTest, LongLineAndEndMarkAcrossTheBufferBoundary) {
 }
 
 TEST_F(TextFileOnDiskTest, WritesLinesWithCrLf) {
-  file.Create("LCUT.DAT", Tested);
-  file.WriteLine("SYSOP", Tested);
-  file.Write("1", Tested);
-  file.Write("2", Tested);
-  file.WriteLine("", Tested);
-  file.WriteLine("", Tested);
-  file.Close(Tested);
+  file.Create("LCUT.DAT", Unguarded);
+  file.WriteLine("SYSOP", Unguarded);
+  file.Write("1", Unguarded);
+  file.Write("2", Unguarded);
+  file.WriteLine("", Unguarded);
+  file.WriteLine("", Unguarded);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile("LCUT.DAT"), "SYSOP\r\n12\r\n\r\n");
 }
 
 TEST_F(TextFileOnDiskTest, WritesMoreThanOneBuffer) {
   std::string expected;
-  file.Create("BIG.MSG", Tested);
+  file.Create("BIG.MSG", Unguarded);
   for (int i = 0; i < 20000; ++i) {
     const std::string line = "line " + std::to_string(i);
-    file.WriteLine(line, Tested);
+    file.WriteLine(line, Unguarded);
     expected += line + "\r\n";
   }
-  file.Close(Tested);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile("BIG.MSG"), expected);
 }
 
 TEST_F(TextFileOnDiskTest, CreateEmptiesAnExistingFile) {
   scratch.WriteFile("LCUT.DAT", "old contents\r\n");
-  file.Create("LCUT.DAT", Tested);
-  file.Close(Tested);
+  file.Create("LCUT.DAT", Unguarded);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile("LCUT.DAT"), "");
 }
@@ -275,8 +275,8 @@ TEST_F(TextFileOnDiskTest, CreateEmptiesAnExistingFile) {
 TEST_F(TextFileOnDiskTest, DestroyingAnOpenFileStoresNothingBuffered) {
   {
     TextFile unclosed(disk, io);
-    unclosed.Create("LEFT.DAT", Tested);
-    unclosed.WriteLine("never stored", Tested);
+    unclosed.Create("LEFT.DAT", Unguarded);
+    unclosed.WriteLine("never stored", Unguarded);
   }
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile("LEFT.DAT"), "");
@@ -284,27 +284,44 @@ TEST_F(TextFileOnDiskTest, DestroyingAnOpenFileStoresNothingBuffered) {
 
 TEST_F(TextFileOnDiskTest, PathIsCutTo79Characters) {
   const std::string name79 = Repeat('N', 79);
-  file.Create(name79 + "IGNORED", Tested);
-  file.WriteLine("x", Tested);
-  file.Close(Tested);
+  file.Create(name79 + "IGNORED", Unguarded);
+  file.WriteLine("x", Unguarded);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile(name79), "x\r\n");
 }
 
 TEST_F(TextFileOnDiskTest, OpenFailureSetsTheError) {
-  file.OpenRead("MISSING.LOG", Tested);
+  file.OpenRead("MISSING.LOG", Unguarded);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(io.Take(), dos_error::kFileNotFound);
-  file.Create("NODIR\\LCUT.DAT", Tested);
+  file.Create("NODIR\\LCUT.DAT", Unguarded);
   EXPECT_EQ(io.Take(), dos_error::kPathNotFound);
+}
+
+// A tested opening hands its caller the error and leaves none pending; an
+// error pending before it is handed on too, once the file is open all the same.
+TEST_F(TextFileOnDiskTest, TestedOpeningReturnsTheErrorItTakes) {
+  scratch.WriteFile("A.TXT", "a\r\n");
+  EXPECT_EQ(file.OpenRead("MISSING.LOG", Tested), dos_error::kFileNotFound);
+  EXPECT_FALSE(io.Pending());
+  EXPECT_EQ(file.Create("NODIR\\LCUT.DAT", Tested), dos_error::kPathNotFound);
+  EXPECT_FALSE(io.Pending());
+  EXPECT_EQ(file.Create("B.TXT", Tested), 0);
+  EXPECT_TRUE(file.IsOpen());
+
+  io.Fail(dos_error::kDiskFull);
+  EXPECT_EQ(file.OpenRead("A.TXT", Tested), dos_error::kDiskFull);
+  EXPECT_FALSE(io.Pending());
+  EXPECT_EQ(file.ReadLine(Unguarded), "a");
 }
 
 TEST_F(TextFileOnDiskTest, OpeningAnOpenFileClosesItFirst) {
   scratch.WriteFile("A.TXT", "a\r\n");
-  file.Create("B.TXT", Tested);
-  file.WriteLine("b", Tested);
-  file.OpenRead("A.TXT", Tested);
-  EXPECT_EQ(file.ReadLine(Tested), "a");
+  file.Create("B.TXT", Unguarded);
+  file.WriteLine("b", Unguarded);
+  file.OpenRead("A.TXT", Unguarded);
+  EXPECT_EQ(file.ReadLine(Unguarded), "a");
   EXPECT_EQ(io.Take(), 0);
   EXPECT_EQ(scratch.ReadFile("B.TXT"), "b\r\n");
 }
@@ -324,8 +341,8 @@ class TextFileModeTest : public ::testing::TestWithParam<ModeCase> {
  protected:
   TextFileModeTest() {
     files.Put("IN", "line\r\n");
-    if (GetParam().state == State::Input) file.OpenRead("IN", Tested);
-    if (GetParam().state == State::Output) file.Create("OUT", Tested);
+    if (GetParam().state == State::Input) file.OpenRead("IN", Unguarded);
+    if (GetParam().state == State::Output) file.Create("OUT", Unguarded);
   }
 
   MemoryFileSystem files;
@@ -355,7 +372,7 @@ void Perform(TextFile& file, Operation operation, const IoCheck& check) {
 
 TEST_P(TextFileModeTest, FailsWithTheModeError) {
   const ModeCase& test = GetParam();
-  Perform(file, test.operation, Tested);
+  Perform(file, test.operation, Unguarded);
   EXPECT_EQ(io.Take(), test.error);
 }
 
@@ -392,8 +409,8 @@ TEST(TextFilePendingTest, TextOperationsAreSkippedWhileAnErrorIsPending) {
   IoState io;
   TextFile input(files, io);
   TextFile output(files, io);
-  input.OpenRead("IN", Tested);
-  output.Create("OUT", Tested);
+  input.OpenRead("IN", Unguarded);
+  output.Create("OUT", Unguarded);
 
   io.Fail(162);
   EXPECT_EQ(input.ReadLine(Unguarded), "");
@@ -402,8 +419,8 @@ TEST(TextFilePendingTest, TextOperationsAreSkippedWhileAnErrorIsPending) {
   output.Write("lost", Unguarded);
   EXPECT_EQ(io.Take(), 162) << "the skipped operations neither clear nor change it";
 
-  EXPECT_EQ(input.ReadLine(Tested), "first") << "the skipped read consumed nothing";
-  EXPECT_TRUE(input.AtEnd(Tested));
+  EXPECT_EQ(input.ReadLine(Unguarded), "first") << "the skipped read consumed nothing";
+  EXPECT_TRUE(input.AtEnd(Unguarded));
   io.Fail(162);
   EXPECT_FALSE(input.AtEnd(Unguarded)) << "more to come, even at the end";
   output.Close(Unguarded);
@@ -436,7 +453,7 @@ TEST(TextFilePendingTest, GuardedOperationStopsOnAnEarlierError) {
   files.Put("IN", "first\r\n");
   IoState io;
   TextFile file(files, io);
-  file.OpenRead("IN", Tested);
+  file.OpenRead("IN", Unguarded);
   io.Fail(162);
   try {
     file.ReadLine(kGuarded);
@@ -475,7 +492,7 @@ TEST_F(TextFileFaultTest, ReadFailureInTheMiddleOfALog) {
   memory.Put("SYSOP.LOG", bytes);
   files.Add({FaultOperation::Read, "sysop.log", 2, dos_error::kGeneralFailure});
 
-  file.OpenRead("SYSOP.LOG", Tested);
+  file.OpenRead("SYSOP.LOG", Unguarded);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(file.ReadLine(kGuarded), Repeat('f', 254));
   try {
     file.ReadLine(kGuarded);
@@ -484,20 +501,20 @@ TEST_F(TextFileFaultTest, ReadFailureInTheMiddleOfALog) {
     EXPECT_EQ(exit.code, dos_error::kGeneralFailure);
   }
   EXPECT_EQ(files.Injected(), 1);
-  EXPECT_EQ(file.ReadLine(Tested), "second buffer") << "the failed read consumed nothing";
+  EXPECT_EQ(file.ReadLine(Unguarded), "second buffer") << "the failed read consumed nothing";
 }
 
 TEST_F(TextFileFaultTest, FailedReadGivesAnEmptyLine) {
   memory.Put("LOG", "partial");
   files.Add({FaultOperation::Read, "LOG", 2, dos_error::kGeneralFailure});
-  file.OpenRead("LOG", Tested);
+  file.OpenRead("LOG", Unguarded);
   EXPECT_EQ(file.ReadLine(Unguarded), "");
   EXPECT_EQ(io.Take(), dos_error::kGeneralFailure);
 }
 
 TEST_F(TextFileFaultTest, FullDiskIsReportedByTheCloseThatStoresTheBuffer) {
   files.Add({FaultOperation::Write, "LCUT.DAT", 1, dos_error::kDiskFull, true});
-  file.Create("LCUT.DAT", Tested);
+  file.Create("LCUT.DAT", Unguarded);
   file.WriteLine("SYSOP", Unguarded);
   EXPECT_EQ(io.pendingIoError, 0) << "still in the buffer";
   try {
@@ -511,7 +528,7 @@ TEST_F(TextFileFaultTest, FullDiskIsReportedByTheCloseThatStoresTheBuffer) {
 
 TEST_F(TextFileFaultTest, FullDiskIsReportedByTheWriteThatFillsTheBuffer) {
   files.Add({FaultOperation::Write, "BULL", 1, dos_error::kDiskFull, true});
-  file.Create("BULL.ANS", Tested);
+  file.Create("BULL.ANS", Unguarded);
   const std::string line = Repeat('x', 98);
   int written = 0;
   while (!io.Pending() && written < 10000) {
@@ -520,18 +537,18 @@ TEST_F(TextFileFaultTest, FullDiskIsReportedByTheWriteThatFillsTheBuffer) {
   }
   EXPECT_EQ(io.Take(), dos_error::kDiskFull);
   EXPECT_EQ(written, static_cast<int>(TextFile::kBufferSize / 100) + 1);
-  file.WriteLine("buffered again", Tested);
+  file.WriteLine("buffered again", Unguarded);
   EXPECT_EQ(io.Take(), 0);
-  file.Close(Tested);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), dos_error::kDiskFull);
 }
 
 TEST_F(TextFileFaultTest, FailingCloseSetsTheError) {
   memory.Put("LCUT.CFG", "C:\\BBS\\\r\n");
   files.Add({FaultOperation::Close, "LCUT.CFG", 1, dos_error::kAccessDenied});
-  file.OpenRead("LCUT.CFG", Tested);
-  EXPECT_EQ(file.ReadLine(Tested), "C:\\BBS\\");
-  file.Close(Tested);
+  file.OpenRead("LCUT.CFG", Unguarded);
+  EXPECT_EQ(file.ReadLine(Unguarded), "C:\\BBS\\");
+  file.Close(Unguarded);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(io.Take(), dos_error::kAccessDenied);
 }

@@ -100,9 +100,9 @@ TEST_F(PosixFileSystemTest, TriesUpperAndLowerCaseBeforeTheListingItKeeps) {
 TEST_F(PosixFileSystemTest, OpensThroughAnySpelling) {
   IoState io;
   TextFile file(files, io);
-  file.OpenRead("..\\bbs\\LOGS\\sysop.log", Tested);
-  EXPECT_EQ(file.ReadLine(Tested), "log");
-  file.Close(Tested);
+  file.OpenRead("..\\bbs\\LOGS\\sysop.log", Unguarded);
+  EXPECT_EQ(file.ReadLine(Unguarded), "log");
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), 0);
 }
 
@@ -301,12 +301,12 @@ TEST_F(PosixFileSystemTest, FullDisk) {
 
   IoState io;
   TextFile file(files, io);
-  file.Create("\\DISK\\BULL.ANS", Tested);
+  file.Create("\\DISK\\BULL.ANS", Unguarded);
   ASSERT_EQ(io.Take(), 0);
   for (int i = 0; i < 1000; ++i) file.WriteLine(std::string(98, 'x'), Unguarded);
   EXPECT_EQ(io.Take(), dos_error::kDiskFull) << "the write that stored the full buffer";
-  file.WriteLine("more", Tested);
-  file.Close(Tested);
+  file.WriteLine("more", Unguarded);
+  file.Close(Unguarded);
   EXPECT_EQ(io.Take(), dos_error::kDiskFull) << "the close that stored the rest";
 
   // The inodes run out: a create on a full disk is refused.

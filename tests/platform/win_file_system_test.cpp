@@ -62,9 +62,9 @@ TEST_F(WinFileSystemTest, OpensThroughAnySpellingAndEitherSeparator) {
   for (const std::string& path : spellings) {
     IoState io;
     TextFile file(files, io);
-    file.OpenRead(path, Tested);
-    EXPECT_EQ(file.ReadLine(Tested), "log") << path;
-    file.Close(Tested);
+    file.OpenRead(path, Unguarded);
+    EXPECT_EQ(file.ReadLine(Unguarded), "log") << path;
+    file.Close(Unguarded);
     EXPECT_EQ(io.Take(), 0) << path;
   }
 }
