@@ -57,7 +57,7 @@ ChunkPipeline::ChunkPipeline(const ScanShape& shape)
 
 void ChunkPipeline::StartThreads() {
   try {
-    reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
+    if (shape_.readerThread) reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
     for (unsigned i = 0; i < shape_.workers; ++i) {
       scanners_.emplace_back([this](std::stop_token stop) { Scan(stop); });
     }
@@ -73,6 +73,28 @@ void ChunkPipeline::Free(Slot& slot) {
   slot.stage.notify_all();
 }
 
+bool ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
+  slot.stage.store(Stage::Reading, std::memory_order_relaxed);
+  bool read = false;
+  try {
+    read = reader.Next(slot.chunk, shape_.chunkBytes);
+  } catch (...) {
+    slot.failure = std::current_exception();
+  }
+  if (!read) {
+    slot.stage.store(Stage::Ended, std::memory_order_release);
+    slot.stage.notify_all();
+    return false;
+  }
+  if (stopReading_.load()) {
+    slot.stage.store(Stage::Free, std::memory_order_relaxed);
+    return false;
+  }
+  slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
+  toScan_.Push(at);
+  return true;
+}
+
 void ChunkPipeline::Read(std::stop_token stop) {
   while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) {
     // Every log begins with the ring's first slot, all of them free.
@@ -80,25 +102,7 @@ void ChunkPipeline::Read(std::stop_token stop) {
       Slot& slot = slots_[at];
       AwaitStage(
           slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
-      if (stopReading_.load()) break;
-      slot.stage.store(Stage::Reading, std::memory_order_relaxed);
-      bool read = false;
-      try {
-        read = reader->Next(slot.chunk, shape_.chunkBytes);
-      } catch (...) {
-        slot.failure = std::current_exception();
-      }
-      if (!read) {
-        slot.stage.store(Stage::Ended, std::memory_order_release);
-        slot.stage.notify_all();
-        break;
-      }
-      if (stopReading_.load()) {
-        slot.stage.store(Stage::Free, std::memory_order_relaxed);
-        break;
-      }
-      slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
-      toScan_.Push(at);
+      if (stopReading_.load() || !ReadInto(*reader, slot, at)) break;
     }
     handover_.Release();
   }
@@ -147,16 +151,19 @@ bool ChunkPipeline::ScanAlone(LogChunkReader& reader, ScanState& state, const Re
 
 void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                             const Tick& tick) {
-  if (!reader_.joinable()) {
+  if (scanners_.empty()) {
     if (!ScanAlone(reader, state, report, tick)) return;
     StartThreads();
-    if (!reader_.joinable()) {
+    if (scanners_.empty()) {
       ScanAlone(reader, state, report, tick);
       return;
     }
   }
   const LogEnd end(*this);
-  handover_.Lend(reader);
+  const bool readsHere = !reader_.joinable();
+  if (!readsHere) handover_.Lend(reader);
+  std::size_t readAt = 0;
+  bool readEnded = !readsHere;
   for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
     Slot& slot = slots_[at];
     const auto replayable = [](Stage stage) {
@@ -164,7 +171,10 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
     };
     Stage stage = slot.stage.load(std::memory_order_acquire);
     while (!replayable(stage)) {
-      if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+      if (!readEnded && slots_[readAt].stage.load(std::memory_order_acquire) == Stage::Free) {
+        readEnded = !ReadInto(reader, slots_[readAt], readAt);
+        readAt = (readAt + 1) % slotCount_;
+      } else if (const std::optional<std::size_t> other = toScan_.TryPop()) {
         ScanSlot(slots_[*other], scanner_);
       } else if (!SpinPoll(shape_.spinPolls, [&] {
                    return replayable(slot.stage.load(std::memory_order_relaxed)) || toScan_.Holds();

@@ -21,21 +21,22 @@
 namespace lc {
 
 // Scans one log at a time, on the calling thread alone at first and then
-// with threads of its own: a reading thread reads the log's chunks in order,
-// by the same reads as the calling thread would, into a fixed ring of slots
-// and hands each one on to `workers` scanning threads through a bounded
-// queue; the calling thread takes the slots back in log order and puts
-// their outcomes together with the real state: it reports each hang-up that
-// counts and calls tick() once a chunk, so the reports and anything tick()
-// does stay on it. While the slot whose turn it is is not scanned yet, the
-// calling thread scans one from the queue too.
+// with threads of its own: the log's chunks are read in order, by the same
+// reads as the calling thread alone would make, into a fixed ring of slots,
+// by a reading thread (`readerThread`) or else by the calling thread between
+// its other work, and each is handed on to `workers` scanning threads
+// through a bounded queue; the calling thread takes the slots back in log
+// order and puts their outcomes together with the real state: it reports
+// each hang-up that counts and calls tick() once a chunk, so the reports and
+// anything tick() does stay on it. While the slot whose turn it is is not
+// scanned yet, the calling thread scans one from the queue too.
 //
 // It starts its threads only once `threadThreshold` bytes have been read
 // through it, so a scan of a few megabytes never pays for them; chunks hold
 // up to `soloChunkBytes` fresh bytes before, `chunkBytes` after. Should a
 // thread fail to start, the scan goes on with the scanners that did, or on
-// the calling thread alone if the reader or every scanner failed. At most
-// SlotCount(workers) chunks are held at once.
+// the calling thread alone if the reading thread or every scanner failed.
+// At most SlotCount(workers) chunks are held at once.
 //
 // ScanLog returns (or unwinds) only once no thread reads through its reader
 // any more and no chunk of its log is being scanned. Destroying the pipeline
@@ -63,10 +64,11 @@ class ChunkPipeline {
   static std::size_t SlotCount(unsigned workers) { return workers + 5; }
 
  private:
-  // Who owns a slot: the reading thread while Free (the next in the ring)
-  // and Reading; the scanners from Scanning on, the one that popped the
-  // slot's number from the queue once it is taken; the calling thread while
-  // Scanned or Ended (no chunk: the log's end, or a read that threw).
+  // Who owns a slot: the reader (the reading thread, or the calling thread
+  // when it reads) while Free (the next in the ring) and Reading; the
+  // scanners from Scanning on, the one that popped the slot's number from
+  // the queue once it is taken; the calling thread while Scanned or Ended
+  // (no chunk: the log's end, or a read that threw).
   enum class Stage : std::uint32_t { Free, Reading, Scanning, Scanned, Ended };
   struct Slot {
     LogChunk chunk;
@@ -80,6 +82,9 @@ class ChunkPipeline {
   // are to start.
   bool ScanAlone(LogChunkReader& reader, ScanState& state, const Report& report, const Tick& tick);
   void StartThreads();
+  // Reads the log's next chunk into `slot` (number `at`), the reader's, and
+  // hands it on; false when the log has no more (the slot Ended) or is left.
+  bool ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at);
   void Read(std::stop_token stop);
   void Scan(std::stop_token stop);
   // Scans a slot the scanners own, popped from the queue, and hands it on.
