@@ -1,12 +1,31 @@
 #include "scan/chunk_pipeline.h"
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "scan/spin_poll.h"
 
 namespace lc {
 
 namespace {
+
+// Sleeps until `stage` may no longer hold `old` (it may, after a spurious
+// wake-up). GCC 12's library waits for an atomic off Linux by testing the
+// value and only then waiting on a condition variable, without the lock that
+// its notify does not take either, so a change notified between the two is
+// missed and the waiter sleeps for good (GCC bug 106183); there the stage is
+// looked at again every 50 microseconds instead.
+template <class Stage>
+void AwaitChange(const std::atomic<Stage>& stage, Stage old) {
+#if defined(_WIN32) && defined(__GLIBCXX__)
+  while (stage.load(std::memory_order_acquire) == old) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+#else
+  stage.wait(old, std::memory_order_acquire);
+#endif
+}
 
 // Waits until `stage` holds a stage that `done` accepts, and returns it;
 // looks `spinPolls` times (SpinPoll) before it first sleeps.
@@ -18,7 +37,7 @@ Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls 
     now = stage.load(std::memory_order_acquire);
   }
   while (!done(now)) {
-    stage.wait(now, std::memory_order_acquire);
+    AwaitChange(stage, now);
     now = stage.load(std::memory_order_acquire);
   }
   return now;
@@ -179,7 +198,7 @@ void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Repo
       } else if (!SpinPoll(shape_.spinPolls, [&] {
                    return replayable(slot.stage.load(std::memory_order_relaxed)) || toScan_.Holds();
                  })) {
-        slot.stage.wait(stage, std::memory_order_acquire);
+        AwaitChange(slot.stage, stage);
       }
       stage = slot.stage.load(std::memory_order_acquire);
     }
