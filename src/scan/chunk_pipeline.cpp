@@ -1,211 +1,212 @@
 #include "scan/chunk_pipeline.h"
 
-#include <algorithm>
+#include <chrono>
 #include <system_error>
+#include <thread>
+
+#include "scan/spin_poll.h"
 
 namespace lc {
 
 namespace {
 
-std::size_t HoldableWith(std::size_t workers) {
-  return (workers + 1) * 2 + 1;
+// Sleeps until `stage` may no longer hold `old` (it may, after a spurious
+// wake-up). GCC 12's library waits for an atomic off Linux by testing the
+// value and only then waiting on a condition variable, without the lock that
+// its notify does not take either, so a change notified between the two is
+// missed and the waiter sleeps for good (GCC bug 106183); there the stage is
+// looked at again every 50 microseconds instead.
+template <class Stage>
+void AwaitChange(const std::atomic<Stage>& stage, Stage old) {
+#if defined(_WIN32) && defined(__GLIBCXX__)
+  while (stage.load(std::memory_order_acquire) == old) {
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+#else
+  stage.wait(old, std::memory_order_acquire);
+#endif
 }
 
-void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+// Waits until `stage` holds a stage that `done` accepts, and returns it;
+// looks `spinPolls` times (SpinPoll) before it first sleeps.
+template <class Stage, class Done>
+Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls = 0) {
+  Stage now = stage.load(std::memory_order_acquire);
+  if (!done(now) &&
+      SpinPoll(spinPolls, [&] { return done(stage.load(std::memory_order_relaxed)); })) {
+    now = stage.load(std::memory_order_acquire);
+  }
+  while (!done(now)) {
+    AwaitChange(stage, now);
+    now = stage.load(std::memory_order_acquire);
+  }
+  return now;
 }
 
 }  // namespace
 
-// Ends the reading of one log, however ScanLog is left: no read starts
-// through its reader after this, the one under way and every scan of its
-// chunks are waited for, and the chunks held go back to the free ones.
+// Ends the threads' work on one log, however ScanLog is left: the reading
+// thread reads no further and gives the reader back, every scan of the
+// log's chunks is waited for, and every slot is free again.
 class ChunkPipeline::LogEnd {
  public:
-  LogEnd(ChunkPipeline& pipeline, std::unique_lock<std::mutex>& lock)
-      : pipeline_(pipeline), lock_(lock) {}
+  explicit LogEnd(ChunkPipeline& pipeline) : pipeline_(pipeline) {}
   LogEnd(const LogEnd&) = delete;
   LogEnd& operator=(const LogEnd&) = delete;
   ~LogEnd() {
-    if (!lock_.owns_lock()) lock_.lock();
-    ChunkPipeline& p = pipeline_;
-    p.reader_ = nullptr;
-    p.draining_ = true;
-    const auto busy = [&p] {
-      return p.readerBusy_ || std::any_of(p.held_.begin(), p.held_.end(),
-                                          [](const Job* job) { return job->stage != Stage::Done; });
-    };
-    while (busy()) p.AwaitChange(lock_, p.callerWaiting_, p.callerIdle_);
-    p.draining_ = false;
-    for (Job* job : p.held_) p.free_.push_back(job);
-    p.held_.clear();
+    pipeline_.stopReading_.store(true);
+    // The reading thread may wait for a slot the calling thread holds; after
+    // it has stopped, it may still have handed on the slot it was reading.
+    pipeline_.Reclaim();
+    pipeline_.handover_.AwaitReturn();
+    pipeline_.Reclaim();
+    pipeline_.stopReading_.store(false);
   }
 
  private:
   ChunkPipeline& pipeline_;
-  std::unique_lock<std::mutex>& lock_;
 };
 
 ChunkPipeline::ChunkPipeline(const ScanShape& shape)
-    : shape_(shape), scanner_(shape.kernels), chunkBytes_(shape.soloChunkBytes) {
-  for (std::size_t i = 0; i < HoldableWith(shape.workers); ++i) {
-    jobs_.push_back(std::make_unique<Job>());
-    free_.push_back(jobs_.back().get());
-  }
-}
+    : shape_(shape),
+      scanner_(shape.kernels),
+      slotCount_(SlotCount(shape.workers)),
+      slots_(std::make_unique<Slot[]>(slotCount_)),
+      toScan_(slotCount_) {}
 
-ChunkPipeline::~ChunkPipeline() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    changes_.fetch_add(1, std::memory_order_release);
-  }
-  workWaiting_.notify_all();
-  for (std::thread& worker : workers_) {
-    if (worker.joinable()) worker.join();
-  }
-}
-
-void ChunkPipeline::StartWorkers() {
+void ChunkPipeline::StartThreads() {
   try {
+    if (shape_.readerThread) reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
     for (unsigned i = 0; i < shape_.workers; ++i) {
-      workers_.emplace_back([this] {
-        ChunkScanner scanner(shape_.kernels);
-        Work(scanner);
-      });
+      scanners_.emplace_back([this](std::stop_token stop) { Scan(stop); });
     }
   } catch (const std::system_error&) {
-    shape_.workers = static_cast<unsigned>(workers_.size());
+    if (scanners_.empty()) reader_ = std::jthread();  // stops and joins it
   }
+  shape_.workers = static_cast<unsigned>(scanners_.size());
 }
 
-void ChunkPipeline::Work(ChunkScanner& scanner) {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    if (CanRead()) {
-      ReadAndScan(lock, scanner, nullptr);
-      continue;
-    }
-    AwaitChange(lock, workWaiting_, idleWorkers_);
-  }
+void ChunkPipeline::Free(Slot& slot) {
+  slot.failure = nullptr;
+  slot.stage.store(Stage::Free, std::memory_order_release);
+  slot.stage.notify_all();
 }
 
-void ChunkPipeline::WakeReader() {
-  if (!CanRead()) return;
-  changes_.fetch_add(1, std::memory_order_release);
-  if (idleWorkers_ > 0) {
-    workWaiting_.notify_one();
-  } else {
-    WakeCaller();
-  }
-}
-
-void ChunkPipeline::WakeCaller() {
-  changes_.fetch_add(1, std::memory_order_release);
-  if (callerIdle_ > 0) callerWaiting_.notify_one();
-}
-
-void ChunkPipeline::AwaitChange(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
-                                unsigned& idle) {
-  constexpr int kSpins = 2000;
-  const std::uint32_t seen = changes_.load(std::memory_order_relaxed);
-  lock.unlock();
-  for (int spin = 0; spin < kSpins && changes_.load(std::memory_order_acquire) == seen; ++spin) {
-    SpinPause();
-  }
-  lock.lock();
-  if (changes_.load(std::memory_order_relaxed) != seen) return;
-  ++idle;
-  wake.wait(lock);
-  --idle;
-}
-
-void ChunkPipeline::ReadAndScan(std::unique_lock<std::mutex>& lock, ChunkScanner& scanner,
-                                const ScanState* state) {
-  Job& job = *free_.back();
-  free_.pop_back();
-  const bool fromState = state != nullptr && held_.empty();
-  held_.push_back(&job);
-  job.stage = Stage::Reading;
-  job.failure = nullptr;
-  readerBusy_ = true;
-  LogChunkReader& reader = *reader_;
-  const std::size_t chunkBytes = chunkBytes_;
-  lock.unlock();
+bool ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
+  slot.stage.store(Stage::Reading, std::memory_order_relaxed);
   bool read = false;
   try {
-    read = reader.Next(job.chunk, chunkBytes);
+    read = reader.Next(slot.chunk, shape_.chunkBytes);
   } catch (...) {
-    job.failure = std::current_exception();
+    slot.failure = std::current_exception();
   }
-  lock.lock();
-  readerBusy_ = false;
   if (!read) {
-    // The end of the log; or a failure, which waits for its turn.
-    readerDone_ = true;
-    if (!job.failure) {
-      held_.pop_back();  // the last one: only the reading thread adds to held_
-      free_.push_back(&job);
-    }
-    job.stage = Stage::Done;
-    WakeCaller();
-    return;
+    slot.stage.store(Stage::Ended, std::memory_order_release);
+    slot.stage.notify_all();
+    return false;
   }
-  bytesRead_ += job.chunk.size;
-  job.stage = Stage::Scanning;
-  WakeReader();
-  lock.unlock();
+  if (stopReading_.load()) {
+    slot.stage.store(Stage::Free, std::memory_order_relaxed);
+    return false;
+  }
+  slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
+  toScan_.Push(at);
+  return true;
+}
+
+void ChunkPipeline::Read(std::stop_token stop) {
+  while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) {
+    // Every log begins with the ring's first slot, all of them free.
+    for (std::size_t at = 0; !stopReading_.load(); at = (at + 1) % slotCount_) {
+      Slot& slot = slots_[at];
+      AwaitStage(
+          slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
+      if (stopReading_.load() || !ReadInto(*reader, slot, at)) break;
+    }
+    handover_.Release();
+  }
+}
+
+void ChunkPipeline::Scan(std::stop_token stop) {
+  ChunkScanner scanner(shape_.kernels);
+  while (const std::optional<std::size_t> at = toScan_.Pop(stop, shape_.spinPolls))
+    ScanSlot(slots_[*at], scanner);
+}
+
+void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
   try {
-    if (fromState) {
-      job.outcome.BeginKnown(*state);
-    } else {
-      job.outcome.BeginUnknown();
-    }
-    scanner.Scan(job.chunk.Text(), job.outcome);
+    slot.outcome.BeginUnknown();
+    scanner.Scan(slot.chunk.Text(), slot.outcome);
   } catch (...) {
-    job.failure = std::current_exception();
+    slot.failure = std::current_exception();
   }
-  lock.lock();
-  job.stage = Stage::Done;
-  if (draining_ || &job == held_.front()) WakeCaller();
+  slot.stage.store(Stage::Scanned, std::memory_order_release);
+  slot.stage.notify_all();
+}
+
+void ChunkPipeline::Reclaim() {
+  while (const std::optional<std::size_t> at = toScan_.TryPop()) Free(slots_[*at]);
+  for (std::size_t at = 0; at < slotCount_; ++at) {
+    Slot& slot = slots_[at];
+    const Stage stage =
+        AwaitStage(slot.stage, [](Stage stage) { return stage != Stage::Scanning; });
+    if (stage == Stage::Scanned || stage == Stage::Ended) Free(slot);
+  }
+}
+
+bool ChunkPipeline::ScanAlone(LogChunkReader& reader, ScanState& state, const Report& report,
+                              const Tick& tick) {
+  Slot& slot = slots_[0];
+  while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold) {
+    if (!reader.Next(slot.chunk, shape_.soloChunkBytes)) return false;
+    bytesRead_ += slot.chunk.size;
+    slot.outcome.BeginKnown(state);
+    scanner_.Scan(slot.chunk.Text(), slot.outcome);
+    slot.outcome.Replay(state, report);
+    if (tick) tick();
+  }
+  return true;
 }
 
 void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                             const Tick& tick) {
-  std::unique_lock lock(mutex_);
-  reader_ = &reader;
-  readerDone_ = false;
-  const LogEnd end(*this, lock);
-  WakeReader();
-  for (;;) {
-    if (!held_.empty() && held_.front()->stage == Stage::Done) {
-      Job& job = *held_.front();
-      lock.unlock();
-      if (job.failure) std::rethrow_exception(job.failure);
-      job.outcome.Replay(state, report);
-      if (tick) tick();
-      lock.lock();
-      held_.pop_front();
-      free_.push_back(&job);
-      WakeReader();
-      continue;
+  if (scanners_.empty()) {
+    if (!ScanAlone(reader, state, report, tick)) return;
+    StartThreads();
+    if (scanners_.empty()) {
+      ScanAlone(reader, state, report, tick);
+      return;
     }
-    if (held_.empty() && readerDone_) return;
-    if (workers_.empty() && shape_.workers > 0 && bytesRead_ >= shape_.threadThreshold) {
-      lock.unlock();
-      StartWorkers();
-      lock.lock();
-      chunkBytes_ = shape_.chunkBytes;
-      continue;
+  }
+  const LogEnd end(*this);
+  const bool readsHere = !reader_.joinable();
+  if (!readsHere) handover_.Lend(reader);
+  std::size_t readAt = 0;
+  bool readEnded = !readsHere;
+  for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
+    Slot& slot = slots_[at];
+    const auto replayable = [](Stage stage) {
+      return stage == Stage::Scanned || stage == Stage::Ended;
+    };
+    Stage stage = slot.stage.load(std::memory_order_acquire);
+    while (!replayable(stage)) {
+      if (!readEnded && slots_[readAt].stage.load(std::memory_order_acquire) == Stage::Free) {
+        readEnded = !ReadInto(reader, slots_[readAt], readAt);
+        readAt = (readAt + 1) % slotCount_;
+      } else if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+        ScanSlot(slots_[*other], scanner_);
+      } else if (!SpinPoll(shape_.spinPolls, [&] {
+                   return replayable(slot.stage.load(std::memory_order_relaxed)) || toScan_.Holds();
+                 })) {
+        AwaitChange(slot.stage, stage);
+      }
+      stage = slot.stage.load(std::memory_order_acquire);
     }
-    // Help with the reading and scanning while no worker waits to.
-    if (CanRead() && idleWorkers_ == 0) {
-      ReadAndScan(lock, scanner_, &state);
-      continue;
-    }
-    AwaitChange(lock, callerWaiting_, callerIdle_);
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    if (stage == Stage::Ended) return;
+    slot.outcome.Replay(state, report);
+    Free(slot);
+    if (tick) tick();
   }
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <stop_token>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -16,36 +14,39 @@
 #include "scan/chunk_outcome.h"
 #include "scan/chunk_scanner.h"
 #include "scan/log_chunk_reader.h"
+#include "scan/log_handover.h"
 #include "scan/scan_shape.h"
+#include "scan/slot_queue.h"
 
 namespace lc {
 
-// Scans one log at a time on several threads. Each chunk of the log is read
-// and then scanned by one thread: a worker, or the calling thread when it has
-// nothing to put together and no worker is free. The reads take turns, so
-// the log is read in order and by the same reads as by one thread alone; a
-// chunk is scanned from the real state when it is the oldest one held, else
-// from an unknown one. The calling thread puts the outcomes together in log
-// order with the real state: it reports each hang-up that counts and calls
-// tick() once a chunk, so the reports and anything tick() does stay on it.
+// Scans one log at a time, on the calling thread alone at first and then
+// with threads of its own: the log's chunks are read in order, by the same
+// reads as the calling thread alone would make, into a fixed ring of slots,
+// by a reading thread (`readerThread`) or else by the calling thread between
+// its other work, and each is handed on to `workers` scanning threads
+// through a bounded queue; the calling thread takes the slots back in log
+// order and puts their outcomes together with the real state: it reports
+// each hang-up that counts and calls tick() once a chunk, so the reports and
+// anything tick() does stay on it. While the slot whose turn it is is not
+// scanned yet, the calling thread scans one from the queue too.
 //
-// It begins on the calling thread alone, with chunks of `soloChunkBytes`,
-// and starts its `workers` threads only once `threadThreshold` bytes have
-// been read through it, so a scan of a few megabytes never pays for threads;
-// from then on chunks hold up to `chunkBytes`. Should a thread fail to
-// start, the scan goes on with those that did. At most
-// `(workers + 1) * 2 + 1` chunks are held at once.
+// It starts its threads only once `threadThreshold` bytes have been read
+// through it, so a scan of a few megabytes never pays for them; chunks hold
+// up to `soloChunkBytes` fresh bytes before, `chunkBytes` after. Should a
+// thread fail to start, the scan goes on with the scanners that did, or on
+// the calling thread alone if the reading thread or every scanner failed.
+// At most SlotCount(workers) chunks are held at once.
 //
 // ScanLog returns (or unwinds) only once no thread reads through its reader
 // any more and no chunk of its log is being scanned. Destroying the pipeline
-// stops and joins every worker.
+// stops and joins its threads.
 class ChunkPipeline {
  public:
   using Report = std::function<void(std::string_view name)>;
   using Tick = std::function<void()>;
 
   explicit ChunkPipeline(const ScanShape& shape);
-  ~ChunkPipeline();
   ChunkPipeline(const ChunkPipeline&) = delete;
   ChunkPipeline& operator=(const ChunkPipeline&) = delete;
 
@@ -58,57 +59,53 @@ class ChunkPipeline {
   void ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
                const Tick& tick = {});
 
+  // One slot being read, one for each scanner and the calling thread, and
+  // a few more so that the reader can go on while the oldest ones wait.
+  static std::size_t SlotCount(unsigned workers) { return workers + 5; }
+
  private:
-  enum class Stage { Reading, Scanning, Done };
-  struct Job {
+  // Who owns a slot: the reader (the reading thread, or the calling thread
+  // when it reads) while Free (the next in the ring) and Reading; the
+  // scanners from Scanning on, the one that popped the slot's number from
+  // the queue once it is taken; the calling thread while Scanned or Ended
+  // (no chunk: the log's end, or a read that threw).
+  enum class Stage : std::uint32_t { Free, Reading, Scanning, Scanned, Ended };
+  struct Slot {
     LogChunk chunk;
     ChunkOutcome outcome;
-    Stage stage = Stage::Done;
     std::exception_ptr failure;
+    std::atomic<Stage> stage{Stage::Free};
   };
   class LogEnd;
 
-  void StartWorkers();
-  void Work(ChunkScanner& scanner);
-  // Whether a thread may read the next chunk now. Under mutex_.
-  bool CanRead() const {
-    return reader_ != nullptr && !readerBusy_ && !readerDone_ && !free_.empty();
-  }
-  // Reads the next chunk and scans it, from `state` when given and the chunk
-  // is the oldest held. Called and returns with `lock` held, CanRead() true.
-  void ReadAndScan(std::unique_lock<std::mutex>& lock, ChunkScanner& scanner,
-                   const ScanState* state);
-  // After a change another thread may wait for. Under mutex_.
-  void WakeReader();
-  void WakeCaller();
-  // Waits for the next change, `lock` held on entry and return: it spins a
-  // little first, since while a scan runs the changes come every few
-  // microseconds, quicker than a thread is put to sleep and woken; then it
-  // sleeps on `wake`, with `idle` up meanwhile.
-  void AwaitChange(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
-                   unsigned& idle);
+  // On the calling thread alone, until the log ends (false) or the threads
+  // are to start.
+  bool ScanAlone(LogChunkReader& reader, ScanState& state, const Report& report, const Tick& tick);
+  void StartThreads();
+  // Reads the log's next chunk into `slot` (number `at`), the reader's, and
+  // hands it on; false when the log has no more (the slot Ended) or is left.
+  bool ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at);
+  void Read(std::stop_token stop);
+  void Scan(std::stop_token stop);
+  // Scans a slot the scanners own, popped from the queue, and hands it on.
+  void ScanSlot(Slot& slot, ChunkScanner& scanner);
+  // Gives a slot the calling thread owns back to the reader.
+  static void Free(Slot& slot);
+  // Takes back every slot the scanners hold, once they are done with it,
+  // and frees it; only a slot being read stays.
+  void Reclaim();
 
   ScanShape shape_;
   ChunkScanner scanner_;  // the calling thread's
-  std::vector<std::unique_ptr<Job>> jobs_;
-
-  std::mutex mutex_;
-  std::condition_variable workWaiting_;
-  std::condition_variable callerWaiting_;
-  std::vector<Job*> free_;
-  std::deque<Job*> held_;             // read or being read, in log order
-  LogChunkReader* reader_ = nullptr;  // the log being read, none between logs
-  bool readerBusy_ = false;           // a thread is reading through reader_
-  bool readerDone_ = false;           // reader_ has no more chunks
   std::size_t bytesRead_ = 0;
-  std::size_t chunkBytes_ = 0;
-  unsigned idleWorkers_ = 0;
-  unsigned callerIdle_ = 0;
-  std::atomic<std::uint32_t> changes_{
-      0};                  // counts the wake-ups, so that a spinning thread sees them
-  bool draining_ = false;  // the calling thread waits for every chunk to be done
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;  // last: started after, and joined before, the rest
+  std::size_t slotCount_;
+  std::unique_ptr<Slot[]> slots_;
+  SlotQueue toScan_;
+  LogHandover handover_;
+  std::atomic<bool> stopReading_{false};  // the log is left: read no further
+  // Last: started after, and stopped and joined before, the rest.
+  std::jthread reader_;
+  std::vector<std::jthread> scanners_;
 };
 
 }  // namespace lc

@@ -26,12 +26,13 @@ struct ProgramState;
 // Expects no I/O error pending on entry (the tally file's creation is guarded).
 //
 // The lines are scanned a chunk at a time (ChunkScanner) and, once the logs
-// read reach the shape's threshold, on worker threads too (ChunkPipeline);
-// the screen, the tally and every file operation come out the same, in the
-// same order, whatever the shape. The logs are opened and closed, and the
-// panel and tally written, on the calling thread only; their chunks may be
-// read on the workers, one read at a time, in order. Every worker is joined
-// before this returns or a stop unwinds through it.
+// read reach the shape's threshold, on threads of its own too
+// (ChunkPipeline); the screen, the tally and every file operation come out
+// the same, in the same order, whatever the shape. The logs are opened and
+// closed, and the panel and tally written, on the calling thread only; their
+// chunks may be read on the pipeline's reading thread, in order, by the same
+// reads. Every thread is joined before this returns or a stop unwinds
+// through it.
 void ScanLogs(ProgramState& state);
 // The same with a shape of the caller's.
 void ScanLogs(ProgramState& state, const ScanShape& shape);

@@ -83,7 +83,9 @@ std::string ManyCalls(int calls, int firstUser) {
   return log;
 }
 
-// The path's shapes: alone, with one worker that starts late, and with three.
+// The path's shapes: alone, with one worker that starts late beside the
+// calling thread as the reader, and with three and a reading thread that
+// spin before they sleep.
 std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
   std::vector<ScanShape> shapes;
   for (const unsigned workers : {0u, 1u, 3u}) {
@@ -92,6 +94,8 @@ std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
     shape.workers = workers;
     shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
     shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
+    shape.spinPolls = workers == 3 ? 100 : 0;
+    shape.readerThread = workers != 1;
     shapes.push_back(shape);
   }
   return shapes;
