@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kOlderLogs = 255;
 constexpr int kBusyHangups = 300;
-// A quiet log of this size takes a noticeable time to read.
-constexpr std::size_t kQuietLogBytes = 40u << 20;
+// A quiet log of this size takes a noticeable time to read: the 256 logs
+// last well past the latest break, also on many fast processors.
+constexpr std::size_t kQuietLogBytes = 96u << 20;
 
 // The panel's window and colours.
 constexpr int kLeft = 4;
@@ -247,10 +248,12 @@ class BreakDuringScan : public ::testing::Test {
     }
   }
 
-  // Starts the run and waits for the scan to begin.
+  // Starts the run and waits for the scan to begin. The panel is drawn at
+  // the display's pace, so the first log may have scrolled away before it
+  // is first shown: any log's progress line will do.
   void StartScan() {
     run_ = std::make_unique<PtySession>(bbs_.RunOptions());
-    ASSERT_TRUE(run_->WaitForText("Reading SysOp Log # 0")) << run_->ScreenDump();
+    ASSERT_TRUE(run_->WaitForText("Reading SysOp Log # ")) << run_->ScreenDump();
   }
 
   // Lets the scan go on for `moment` while its output is read, then leaves
