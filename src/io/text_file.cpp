@@ -9,6 +9,7 @@
 namespace lc {
 
 namespace {
+constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kLineFeed = '\n';
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 }  // namespace
@@ -107,6 +108,18 @@ std::string TextFile::ReadLine(const IoCheck& check) {
 void TextFile::ReadLine(std::string& line, const IoCheck& check) {
   line.clear();  // also when a guarded read throws
   line.append(ReadLineView(check));
+}
+
+std::string_view TextFile::ReadFromBuffer() {
+  if (mode_ != Mode::Input || io_.Pending() || lineEnds_ != LineEnds::CarriageReturn) return {};
+  const std::uint8_t* start = buffer_.data() + position_;
+  const std::uint8_t* end = FindLineEnd(start, length_ - position_);
+  // The line feed that may follow a CR at the last byte is in the next fill.
+  if (end == nullptr || end + 1 == buffer_.data() + length_) return {};
+  const auto taken = static_cast<std::size_t>(end - start);
+  position_ += taken + 1;
+  SkipLineFeed();
+  return {reinterpret_cast<const char*>(start), std::min(taken, kStringLimit)};
 }
 
 std::string_view TextFile::ReadLineSlowly(const IoCheck& check) {

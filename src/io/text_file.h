@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,23 +99,11 @@ class TextFile {
 
  private:
   enum class Mode { Closed, Input, Output };
-  static constexpr std::uint8_t kCarriageReturn = '\r';
 
   // The next line when it and its line end lie wholly in the buffer (the
   // common case, with no failure possible), consumed; else a null view and
   // nothing consumed.
-  std::string_view ReadFromBuffer() {
-    if (mode_ != Mode::Input || io_.Pending() || lineEnds_ != LineEnds::CarriageReturn) return {};
-    const std::uint8_t* start = buffer_.data() + position_;
-    const auto* end =
-        static_cast<const std::uint8_t*>(std::memchr(start, kCarriageReturn, length_ - position_));
-    // The line feed that may follow a CR at the last byte is in the next fill.
-    if (end == nullptr || end + 1 == buffer_.data() + length_) return {};
-    const auto taken = static_cast<std::size_t>(end - start);
-    position_ += taken + 1;
-    if (buffer_[position_] == '\n') ++position_;
-    return {reinterpret_cast<const char*>(start), std::min(taken, kStringLimit)};
-  }
+  std::string_view ReadFromBuffer();
   std::string_view ReadLineSlowly(const IoCheck& check);
   bool AtEndSlowly(const IoCheck& check);
   void Open(std::string_view path, Mode mode);
