@@ -20,7 +20,8 @@ class ChunkScanner {
   // Adds the chunk's lines to `outcome`, which the caller has begun.
   void Scan(std::string_view chunk, ChunkOutcome& outcome) {
     finder_.Find(chunk, [&outcome](std::string_view line, bool mayHoldHyphen) {
-      outcome.Apply(JudgeLine(line, mayHoldHyphen));
+      JudgeLine(line, mayHoldHyphen,
+                [&outcome](const LineEffect& effect) { outcome.Apply(effect); });
     });
   }
 

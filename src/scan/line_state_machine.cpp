@@ -11,62 +11,115 @@ namespace lc {
 
 namespace {
 
-constexpr std::string_view kNameEndMark = " --";
 constexpr char kNumberMark = '#';
+// What the line tests of steps 3 and 4 can see of a cut line: one character
+// more than the longest whole-line text, so that a longer line is not taken
+// for one.
+constexpr std::size_t kTestedHead = kNewUserLine.size() + 1;
+static_assert(kTestedHead > kHangupLine.size() && kTestedHead > kLogoffAt + kLogoffMark.size());
 
-// Step 2 on a user line whose mark stands at `mark`: the name goes into
-// `effect`; returns the line after the cut, in `cut` when anything is cut.
-std::string_view TakeUserLine(LineEffect& effect, std::string_view line, std::size_t mark,
-                              std::array<char, kLogLineLimit>& cut) {
-  const std::size_t nameStart = mark + kUserMark.size() + 1;
-  std::string_view text = line;
-  const std::size_t number = line.find(kNumberMark);
-  if (number != std::string_view::npos) {
-    const std::size_t cutEnd = std::min(line.size(), number + kNumberCut);
-    std::memcpy(cut.data(), line.data(), number);
-    std::memcpy(cut.data() + number, line.data() + cutEnd, line.size() - cutEnd);
-    text = std::string_view(cut.data(), line.size() - (cutEnd - number));
-  } else {
-    // The BBS writes "<call> -- <name> -- Today <n>": cutting at the last
-    // " --" keeps a name that itself holds " --" whole, and cutting from its
-    // "--" keeps the blank before it, as the "#" cut does, so that a caller
-    // counts under one name in either style of line.
-    const std::size_t nameEnd = line.rfind(kNameEndMark);
-    if (nameEnd != std::string_view::npos && nameEnd >= nameStart)
-      text = line.substr(0, nameEnd + 1);
+// Where the first user mark begins, or npos.
+std::size_t FindUserMark(std::string_view line) {
+  if (line.size() < kUserMark.size()) return std::string_view::npos;
+  const char* const begin = line.data();
+  const char* const last = begin + line.size() - 1;  // no mark begins here or later
+  for (const char* at = begin; at < last; at += 2) {
+    at = static_cast<const char*>(
+        std::memchr(at, kUserMark[0], static_cast<std::size_t>(last - at)));
+    if (at == nullptr) break;
+    // Had the hyphen before `at` begun the mark, it would have been found.
+    if (at[1] == kUserMark[1]) return static_cast<std::size_t>(at - begin);
   }
+  return std::string_view::npos;
+}
+
+// Where the last " --" whose blank stands at or after `nameStart` begins, or
+// npos: three characters looked at together, moved towards the line's start
+// by what the first of them allows (a Horspool search from the end).
+std::size_t FindNameEnd(std::string_view line, std::size_t nameStart) {
+  static_assert(kUserMark.size() == 2);
+  std::size_t end = line.size();  // just past the three characters looked at
+  while (end >= nameStart + 3) {
+    const char first = line[end - 3];
+    if (first == ' ' && line[end - 2] == kUserMark[0] && line[end - 1] == kUserMark[1]) {
+      return end - 3;
+    }
+    end -= first == kUserMark[1] ? 1 : 3;
+  }
+  return std::string_view::npos;
+}
+
+// A user line after the "#" cut: the text before the cut and the text after.
+struct CutLine {
+  std::string_view before;
+  std::string_view after;
+
+  // Copies up to `count` characters from `from` on into `out`; returns how
+  // many there were.
+  std::size_t CopyOut(std::size_t from, std::size_t count, char* out) const {
+    std::size_t copied = 0;
+    if (from < before.size()) {
+      copied = std::min(count, before.size() - from);
+      std::memcpy(out, before.data() + from, copied);
+      from = before.size();
+    }
+    const std::size_t at = from - before.size();
+    if (at < after.size()) {
+      const std::size_t more = std::min(count - copied, after.size() - at);
+      std::memcpy(out + copied, after.data() + at, more);
+      copied += more;
+    }
+    return copied;
+  }
+};
+
+// Step 2 on a user line whose mark stands at `mark`, then steps 3 and 4 on
+// the line it leaves.
+LineEffect JudgeUserLine(std::string_view line, std::size_t mark) {
+  LineEffect effect;
   effect.userLine = true;
+  const std::size_t nameStart = mark + kUserMark.size() + 1;
+  const void* const number = std::memchr(line.data(), kNumberMark, line.size());
+  if (number != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(number) - line.data());
+    const CutLine cut{line.substr(0, at), line.substr(std::min(line.size(), at + kNumberCut))};
+    effect.nameLength =
+        static_cast<std::uint8_t>(cut.CopyOut(nameStart, kUserNameLimit, effect.name.data()));
+    std::array<char, kTestedHead> head;
+    JudgeTests(std::string_view(head.data(), cut.CopyOut(0, head.size(), head.data())), effect);
+    return effect;
+  }
+  // The BBS writes "<call> -- <name> -- Today <n>": cutting at the last
+  // " --" keeps a name that itself holds " --" whole, and cutting from its
+  // "--" keeps the blank before it, as the "#" cut does, so that a caller
+  // counts under one name in either style of line.
+  std::string_view text = line;
+  const std::size_t nameEnd = FindNameEnd(line, nameStart);
+  if (nameEnd != std::string_view::npos) text = line.substr(0, nameEnd + 1);
   if (nameStart < text.size()) {
     effect.nameLength =
         static_cast<std::uint8_t>(std::min(kUserNameLimit, text.size() - nameStart));
-    std::memcpy(effect.name.data(), text.data() + nameStart, effect.nameLength);
+    // Where the line holds the room, a copy of a size known here.
+    if (line.size() - nameStart >= kUserNameLimit) {
+      std::memcpy(effect.name.data(), line.data() + nameStart, kUserNameLimit);
+    } else {
+      std::memcpy(effect.name.data(), line.data() + nameStart, effect.nameLength);
+    }
   }
-  return text;
-}
-
-bool HasAt(std::string_view text, std::size_t at, std::string_view mark) {
-  return text.size() >= at + mark.size() && text.substr(at, mark.size()) == mark;
+  JudgeTests(text, effect);
+  return effect;
 }
 
 }  // namespace
 
-LineEffect JudgeLine(std::string_view line, bool mayHoldHyphen) {
-  LineEffect effect;
-  std::array<char, kLogLineLimit> cut;
-  std::string_view text = line;
-  const std::size_t mark = mayHoldHyphen ? line.find(kUserMark) : std::string_view::npos;
+LineEffect JudgeHyphenLine(std::string_view line) {
+  const std::size_t mark = FindUserMark(line);
   if (mark != std::string_view::npos && mark + kUserMark.size() < line.size() &&
       line[mark + kUserMark.size()] == ' ') {
-    text = TakeUserLine(effect, line, mark, cut);
+    return JudgeUserLine(line, mark);
   }
-  effect.newUserLine = text == kNewUserLine;
-  if (HasAt(text, kLogonAt, kLogonMark)) {
-    effect.test = LineTest::Logon;
-  } else if (HasAt(text, kLogoffAt, kLogoffMark)) {
-    effect.test = LineTest::Logoff;
-  } else if (text == kHangupLine) {
-    effect.test = LineTest::Hangup;
-  }
+  LineEffect effect;
+  JudgeTests(line, effect);
   return effect;
 }
 
@@ -76,7 +129,7 @@ bool ScanLine(ScanState& state, std::string_view line) {
       StripColourCodes(line.substr(0, std::min(line.size(), kLogLineLimit)));
   ChunkOutcome outcome;
   outcome.BeginKnown(state);
-  outcome.Apply(JudgeLine(stripped));
+  JudgeLine(stripped, true, [&outcome](const LineEffect& effect) { outcome.Apply(effect); });
   bool counted = false;
   outcome.Replay(state, [&counted](std::string_view) { counted = true; });
   return counted;

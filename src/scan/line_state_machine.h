@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/few_bytes.h"
 #include "scan/line_texts.h"
 
 namespace lc {
@@ -70,9 +71,38 @@ struct LineEffect {
   std::string_view Name() const { return {name.data(), nameLength}; }
 };
 
+// Steps 3 and 4 on `text`, the line after step 2's cut, into `effect`.
+inline void JudgeTests(std::string_view text, LineEffect& effect) {
+  effect.newUserLine = text.size() == kNewUserLine.size() && SameBytes(text.data(), kNewUserLine);
+  if (text.size() >= kLogonAt + kLogonMark.size() && text[kLogonAt] == kLogonMark[0] &&
+      text[kLogonAt + 1] == kLogonMark[1]) {
+    effect.test = LineTest::Logon;
+  } else if (text.size() >= kLogoffAt + kLogoffMark.size() && text[kLogoffAt] == kLogoffMark[0] &&
+             text[kLogoffAt + 1] == kLogoffMark[1]) {
+    effect.test = LineTest::Logoff;
+  } else if (text.size() == kHangupLine.size() && SameBytes(text.data(), kHangupLine)) {
+    effect.test = LineTest::Hangup;
+  }
+}
+
+// Steps 2 to 4 on a line that may hold a hyphen: out of line, as the user
+// line's step is the longest.
+LineEffect JudgeHyphenLine(std::string_view line);
+
 // Steps 2 to 4 on `line`: the first 255 characters of a log line at most,
-// its colour codes removed (step 1). `mayHoldHyphen` false tells that the
-// line holds no "-" (so no user mark), which the caller may know already.
-LineEffect JudgeLine(std::string_view line, bool mayHoldHyphen = true);
+// its colour codes removed (step 1); calls apply(effect) with what the line
+// does. `mayHoldHyphen` false tells that the line holds no "-" (so no user
+// mark), which the caller may know already; such a line, most of those the
+// scan meets, is judged where it is called, its effect never in memory.
+template <class Apply>
+void JudgeLine(std::string_view line, bool mayHoldHyphen, Apply&& apply) {
+  if (mayHoldHyphen) {
+    apply(JudgeHyphenLine(line));
+    return;
+  }
+  LineEffect effect;
+  JudgeTests(line, effect);
+  apply(effect);
+}
 
 }  // namespace lc

@@ -109,8 +109,12 @@ std::vector<std::string> StrippedLines(std::string_view chunk) {
   return lines;
 }
 
-bool ChangesNothing(const LineEffect& effect) {
-  return !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
+bool ChangesNothing(std::string_view line) {
+  bool nothing = false;
+  JudgeLine(line, true, [&nothing](const LineEffect& effect) {
+    nothing = !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
+  });
+  return nothing;
 }
 
 struct FoundLine {
@@ -140,7 +144,7 @@ void ExpectFindsAsTheLineReader(LineFinder& finder, std::string_view chunk, std:
       ++next;
       continue;
     }
-    ASSERT_TRUE(ChangesNothing(JudgeLine(line))) << what << ": dropped \"" << line << "\"";
+    ASSERT_TRUE(ChangesNothing(line)) << what << ": dropped \"" << line << "\"";
   }
   EXPECT_EQ(next, found.size()) << what << ": a line handed on is none of the chunk's";
 }
