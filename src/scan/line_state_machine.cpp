@@ -18,21 +18,6 @@ constexpr char kNumberMark = '#';
 constexpr std::size_t kTestedHead = kNewUserLine.size() + 1;
 static_assert(kTestedHead > kHangupLine.size() && kTestedHead > kLogoffAt + kLogoffMark.size());
 
-// Where the first user mark begins, or npos.
-std::size_t FindUserMark(std::string_view line) {
-  if (line.size() < kUserMark.size()) return std::string_view::npos;
-  const char* const begin = line.data();
-  const char* const last = begin + line.size() - 1;  // no mark begins here or later
-  for (const char* at = begin; at < last; at += 2) {
-    at = static_cast<const char*>(
-        std::memchr(at, kUserMark[0], static_cast<std::size_t>(last - at)));
-    if (at == nullptr) break;
-    // Had the hyphen before `at` begun the mark, it would have been found.
-    if (at[1] == kUserMark[1]) return static_cast<std::size_t>(at - begin);
-  }
-  return std::string_view::npos;
-}
-
 // Where the last " --" whose blank stands at or after `nameStart` begins, or
 // npos: three characters looked at together, moved towards the line's start
 // by what the first of them allows (a Horspool search from the end).
@@ -73,8 +58,8 @@ struct CutLine {
   }
 };
 
-// Step 2 on a user line whose mark stands at `mark`, then steps 3 and 4 on
-// the line it leaves.
+}  // namespace
+
 LineEffect JudgeUserLine(std::string_view line, std::size_t mark) {
   LineEffect effect;
   effect.userLine = true;
@@ -107,19 +92,6 @@ LineEffect JudgeUserLine(std::string_view line, std::size_t mark) {
     }
   }
   JudgeTests(text, effect);
-  return effect;
-}
-
-}  // namespace
-
-LineEffect JudgeHyphenLine(std::string_view line) {
-  const std::size_t mark = FindUserMark(line);
-  if (mark != std::string_view::npos && mark + kUserMark.size() < line.size() &&
-      line[mark + kUserMark.size()] == ' ') {
-    return JudgeUserLine(line, mark);
-  }
-  LineEffect effect;
-  JudgeTests(line, effect);
   return effect;
 }
 

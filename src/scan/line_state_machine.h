@@ -85,20 +85,36 @@ inline void JudgeTests(std::string_view text, LineEffect& effect) {
   }
 }
 
-// Steps 2 to 4 on a line that may hold a hyphen: out of line, as the user
-// line's step is the longest.
-LineEffect JudgeHyphenLine(std::string_view line);
+// Where the first user mark begins, or npos. A mark takes two places, one
+// of them odd, so only the odd places are looked at first.
+inline std::size_t FindUserMark(std::string_view line) {
+  for (std::size_t at = 1; at < line.size(); at += 2) {
+    const char here = line[at];
+    if (here == kUserMark[1] && line[at - 1] == kUserMark[0]) return at - 1;
+    if (here == kUserMark[0] && at + 1 < line.size() && line[at + 1] == kUserMark[1]) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Step 2 on a user line whose mark begins at `mark`, then steps 3 and 4 on
+// the line it leaves: out of line, as the longest of the steps.
+LineEffect JudgeUserLine(std::string_view line, std::size_t mark);
 
 // Steps 2 to 4 on `line`: the first 255 characters of a log line at most,
 // its colour codes removed (step 1); calls apply(effect) with what the line
 // does. `mayHoldHyphen` false tells that the line holds no "-" (so no user
-// mark), which the caller may know already; such a line, most of those the
-// scan meets, is judged where it is called, its effect never in memory.
+// mark), which the caller may know already. Only a user line is judged out
+// of line; the effect of any other never goes through memory, as this is
+// built into its caller's loop.
 template <class Apply>
-void JudgeLine(std::string_view line, bool mayHoldHyphen, Apply&& apply) {
+[[gnu::always_inline]] inline void JudgeLine(std::string_view line, bool mayHoldHyphen, Apply&& apply) {
   if (mayHoldHyphen) {
-    apply(JudgeHyphenLine(line));
-    return;
+    const std::size_t mark = FindUserMark(line);
+    if (mark != std::string_view::npos && mark + kUserMark.size() < line.size() &&
+        line[mark + kUserMark.size()] == ' ') {
+      apply(JudgeUserLine(line, mark));
+      return;
+    }
   }
   LineEffect effect;
   JudgeTests(line, effect);
