@@ -34,24 +34,33 @@ std::size_t FindNameEnd(std::string_view line, std::size_t nameStart) {
   return std::string_view::npos;
 }
 
-// A user line after the "#" cut: the text before the cut and the text after.
+// A user line after step 2's cut: `line` without its characters from
+// `cutAt` up to `cutEnd`.
 struct CutLine {
-  std::string_view before;
-  std::string_view after;
+  std::string_view line;
+  std::size_t cutAt;
+  std::size_t cutEnd;
 
-  // Copies up to `count` characters from `from` on into `out`; returns how
-  // many there were.
-  std::size_t CopyOut(std::size_t from, std::size_t count, char* out) const {
+  // Copies up to `out.size()` characters of the cut line from `from` on into
+  // `out`; returns how many there were. Where the line holds as many from
+  // `from` on, they are copied whatever the cut, in a copy of a size known
+  // here, and then the part after the cut over what followed.
+  template <std::size_t count>
+  std::size_t CopyOut(std::size_t from, std::array<char, count>& out) const {
     std::size_t copied = 0;
-    if (from < before.size()) {
-      copied = std::min(count, before.size() - from);
-      std::memcpy(out, before.data() + from, copied);
-      from = before.size();
+    if (from < cutAt) {
+      copied = std::min(count, cutAt - from);
+      if (line.size() - from >= count) {
+        std::memcpy(out.data(), line.data() + from, count);
+      } else {
+        std::memcpy(out.data(), line.data() + from, copied);
+      }
+      from = cutAt;
     }
-    const std::size_t at = from - before.size();
-    if (at < after.size()) {
-      const std::size_t more = std::min(count - copied, after.size() - at);
-      std::memcpy(out + copied, after.data() + at, more);
+    const std::size_t at = cutEnd + (from - cutAt);
+    if (copied < count && at < line.size()) {
+      const std::size_t more = std::min(count - copied, line.size() - at);
+      std::memcpy(out.data() + copied, line.data() + at, more);
       copied += more;
     }
     return copied;
@@ -67,31 +76,21 @@ LineEffect JudgeUserLine(std::string_view line, std::size_t mark) {
   const void* const number = std::memchr(line.data(), kNumberMark, line.size());
   if (number != nullptr) {
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(number) - line.data());
-    const CutLine cut{line.substr(0, at), line.substr(std::min(line.size(), at + kNumberCut))};
-    effect.nameLength =
-        static_cast<std::uint8_t>(cut.CopyOut(nameStart, kUserNameLimit, effect.name.data()));
+    const CutLine cut{line, at, std::min(line.size(), at + kNumberCut)};
+    effect.nameLength = static_cast<std::uint8_t>(cut.CopyOut(nameStart, effect.name));
     std::array<char, kTestedHead> head;
-    JudgeTests(std::string_view(head.data(), cut.CopyOut(0, head.size(), head.data())), effect);
+    JudgeTests(std::string_view(head.data(), cut.CopyOut(0, head)), effect);
     return effect;
   }
   // The BBS writes "<call> -- <name> -- Today <n>": cutting at the last
   // " --" keeps a name that itself holds " --" whole, and cutting from its
   // "--" keeps the blank before it, as the "#" cut does, so that a caller
   // counts under one name in either style of line.
-  std::string_view text = line;
   const std::size_t nameEnd = FindNameEnd(line, nameStart);
-  if (nameEnd != std::string_view::npos) text = line.substr(0, nameEnd + 1);
-  if (nameStart < text.size()) {
-    effect.nameLength =
-        static_cast<std::uint8_t>(std::min(kUserNameLimit, text.size() - nameStart));
-    // Where the line holds the room, a copy of a size known here.
-    if (line.size() - nameStart >= kUserNameLimit) {
-      std::memcpy(effect.name.data(), line.data() + nameStart, kUserNameLimit);
-    } else {
-      std::memcpy(effect.name.data(), line.data() + nameStart, effect.nameLength);
-    }
-  }
-  JudgeTests(text, effect);
+  const CutLine cut{line, nameEnd == std::string_view::npos ? line.size() : nameEnd + 1,
+                    line.size()};
+  effect.nameLength = static_cast<std::uint8_t>(cut.CopyOut(nameStart, effect.name));
+  JudgeTests(line.substr(0, cut.cutAt), effect);
   return effect;
 }
 
