@@ -29,10 +29,13 @@ class LineFinder {
   template <class Take>
   void Find(std::string_view chunk, Take&& take) {
     const std::size_t count = FindSpans(chunk);
+    // Taken once: what `take` writes might otherwise hold the vectors' own.
+    const LineSpan* const spans = spans_.data();
+    const char* const stripped = stripped_.data();
     for (std::size_t i = 0; i < count; ++i) {
-      const LineSpan span = spans_[i];
+      const LineSpan span = spans[i];
       if (span.rawLine == 0) {
-        take(std::string_view(stripped_.data() + span.start, span.length), span.hyphen != 0);
+        take(std::string_view(stripped + span.start, span.length), span.hyphen != 0);
       } else {
         take(StripLong(chunk.substr(span.start, span.length)), true);
       }
