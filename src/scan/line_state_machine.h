@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,14 +72,24 @@ struct LineEffect {
   std::string_view Name() const { return {name.data(), nameLength}; }
 };
 
+// Whether `text` holds the two characters of `mark` from `at` on: one
+// comparison of both.
+inline bool HasPairAt(std::string_view text, std::size_t at, std::string_view mark) {
+  static_assert(sizeof(std::uint16_t) == 2);
+  if (text.size() < at + 2) return false;
+  std::uint16_t pair, wanted;
+  std::memcpy(&pair, text.data() + at, 2);
+  std::memcpy(&wanted, mark.data(), 2);
+  return pair == wanted;
+}
+
 // Steps 3 and 4 on `text`, the line after step 2's cut, into `effect`.
 inline void JudgeTests(std::string_view text, LineEffect& effect) {
+  static_assert(kLogonMark.size() == 2 && kLogoffMark.size() == 2);
   effect.newUserLine = text.size() == kNewUserLine.size() && SameBytes(text.data(), kNewUserLine);
-  if (text.size() >= kLogonAt + kLogonMark.size() && text[kLogonAt] == kLogonMark[0] &&
-      text[kLogonAt + 1] == kLogonMark[1]) {
+  if (HasPairAt(text, kLogonAt, kLogonMark)) {
     effect.test = LineTest::Logon;
-  } else if (text.size() >= kLogoffAt + kLogoffMark.size() && text[kLogoffAt] == kLogoffMark[0] &&
-             text[kLogoffAt + 1] == kLogoffMark[1]) {
+  } else if (HasPairAt(text, kLogoffAt, kLogoffMark)) {
     effect.test = LineTest::Logoff;
   } else if (text.size() == kHangupLine.size() && SameBytes(text.data(), kHangupLine)) {
     effect.test = LineTest::Hangup;
