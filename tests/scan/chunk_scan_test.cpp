@@ -356,6 +356,19 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
   }
 }
 
+// The user lines about the places where their step copies and cuts, each
+// between a logon and a hang-up, in one log and in the stripped bytes the
+// kernel leaves them in.
+TEST_P(ChunkScanTest, AgreesWithThePlainRulesAtTheUserLinesEdges) {
+  std::string log;
+  for (const std::string& line : UserLineEdges()) log += "Logon\r\n" + line + "\r\n-= Hung Up =-\r\n";
+  for (const unsigned workers : {0u, 3u}) {
+    ASSERT_EQ(ChunkedScan({log}, std::size_t{1} << 30, ShapeOf(Kernels(), workers, 65536)),
+              ReferenceScan({log}, std::size_t{1} << 30))
+        << workers << " workers";
+  }
+}
+
 // The pieces of a line that a kernel finds in different blocks, moved over
 // the edges of the first two blocks one byte at a time: a CR as a block's
 // last byte and its LF as the next block's first, a code whose second

@@ -127,6 +127,31 @@ inline constexpr std::string_view kLogPieces[] = {"-",
                                                   std::string_view("\0", 1),
                                                   "\xFE"};
 
+// User lines about the places where the user line's step copies and cuts:
+// the mark at the line's start or a few characters in, names of up to 24
+// characters, each line also with a "#" and with a " --" put in at every
+// place, and all of it again against the 255-character limit.
+inline std::vector<std::string> UserLineEdges() {
+  constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const std::string starts[] = {"", "1", "118 ", "Logon ", std::string(233, 'x')};
+  std::vector<std::string> lines;
+  for (const std::string& start : starts) {
+    for (std::size_t length = 0; length <= 24; ++length) {
+      for (const std::string_view end : {"", " -- Today 1", "#1 on Node 1"}) {
+        const std::string line =
+            start + "-- " + std::string(kLetters.substr(0, length)) + std::string(end);
+        lines.push_back(line);
+        for (std::size_t at = start.size() < 200 ? 0 : 225; at <= line.size(); ++at) {
+          for (const std::string_view put : {"#", " --", "#234567890123456"}) {
+            lines.push_back(line.substr(0, at) + std::string(put) + line.substr(at));
+          }
+        }
+      }
+    }
+  }
+  return lines;
+}
+
 // A log of pieces drawn by a seeded generator, with now and then a line far
 // longer than 255 characters or an end-of-file byte.
 inline std::string RandomLog(std::uint64_t seed, std::size_t pieces) {

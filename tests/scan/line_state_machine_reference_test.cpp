@@ -58,6 +58,21 @@ TEST(LineStateMachineReferenceTest, AgreesWithThePlainRulesLineByLine) {
   }
 }
 
+// Each line met with a user on line, and then a hang-up, so that the name
+// it leaves shows in the count as well.
+TEST(LineStateMachineReferenceTest, AgreesWithThePlainRulesAtTheUserLinesEdges) {
+  for (const std::string& line : UserLineEdges()) {
+    ScanState state{true, false, "BEFORE"};
+    ReferenceScanState expected{true, false, "BEFORE"};
+    for (const std::string& next : {line, std::string("-= Hung Up =-")}) {
+      ASSERT_EQ(ScanExactCopy(state, next), ReferenceScanLine(expected, next)) << line;
+      ASSERT_EQ(state.userOnline, expected.userOnline) << line;
+      ASSERT_EQ(state.newUserFlag, expected.newUserFlag) << line;
+      ASSERT_EQ(state.currentUser, expected.currentUser) << line;
+    }
+  }
+}
+
 TEST(LineStateMachineReferenceTest, StripsAsThePlainWalk) {
   Lines lines(0xC0DE);
   for (int number = 1; number <= 100000; ++number) {
