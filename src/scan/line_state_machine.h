@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,9 +74,9 @@ struct LineEffect {
 };
 
 // Whether `text` holds the two characters of `mark` from `at` on: one
-// comparison of both.
+// comparison of both. `mark` has two, as checked in debug builds.
 inline bool HasPairAt(std::string_view text, std::size_t at, std::string_view mark) {
-  static_assert(sizeof(std::uint16_t) == 2);
+  assert(mark.size() == 2);
   if (text.size() < at + 2) return false;
   std::uint16_t pair, wanted;
   std::memcpy(&pair, text.data() + at, 2);
@@ -97,7 +98,8 @@ inline void JudgeTests(std::string_view text, LineEffect& effect) {
 }
 
 // Where the first user mark begins, or npos. A mark takes two places, one
-// of them odd, so only the odd places are looked at first.
+// of them odd, so only the odd places are looked at, each with the places
+// beside it.
 inline std::size_t FindUserMark(std::string_view line) {
   for (std::size_t at = 1; at < line.size(); at += 2) {
     const char here = line[at];
@@ -118,7 +120,8 @@ LineEffect JudgeUserLine(std::string_view line, std::size_t mark);
 // of line; the effect of any other never goes through memory, as this is
 // built into its caller's loop.
 template <class Apply>
-[[gnu::always_inline]] inline void JudgeLine(std::string_view line, bool mayHoldHyphen, Apply&& apply) {
+[[gnu::always_inline]] inline void JudgeLine(std::string_view line, bool mayHoldHyphen,
+                                             Apply&& apply) {
   if (mayHoldHyphen) {
     const std::size_t mark = FindUserMark(line);
     if (mark != std::string_view::npos && mark + kUserMark.size() < line.size() &&

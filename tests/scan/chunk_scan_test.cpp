@@ -361,7 +361,8 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesOnLinesTheCodesRearrange) {
 // kernel leaves them in.
 TEST_P(ChunkScanTest, AgreesWithThePlainRulesAtTheUserLinesEdges) {
   std::string log;
-  for (const std::string& line : UserLineEdges()) log += "Logon\r\n" + line + "\r\n-= Hung Up =-\r\n";
+  for (const std::string& line : UserLineEdges())
+    log += "Logon\r\n" + line + "\r\n-= Hung Up =-\r\n";
   for (const unsigned workers : {0u, 3u}) {
     ASSERT_EQ(ChunkedScan({log}, std::size_t{1} << 30, ShapeOf(Kernels(), workers, 65536)),
               ReferenceScan({log}, std::size_t{1} << 30))

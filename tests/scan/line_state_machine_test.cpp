@@ -172,45 +172,42 @@ TEST_P(UserNameTest, TakesTheNameWithTheBlankThatEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, UserNameTest,
-    ::testing::Values(NameCase{"-- JOHN SMITH #118 on Node 1", "JOHN SMITH "},
-                      NameCase{"118 -- JOHN SMITH -- Today 1", "JOHN SMITH "},
-                      NameCase{"^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0", "JOHN SMITH "},
-                      // A name that holds " --" itself: only the last " --" ends it.
-                      NameCase{"207 -- DJ -- ECHO -- Today 3", "DJ -- ECHO "},
-                      NameCase{"207 -- DJ -- ECHO --", "DJ -- ECHO "},
-                      // No " --" after the name: nothing is cut.
-                      NameCase{"118 -- JOHN SMITH", "JOHN SMITH"},
-                      // The " --" of the user mark itself stands before the name.
-                      NameCase{"1 -- -- x", "-- x"},
-                      // A blank that is the name's first character.
-                      NameCase{"1 --  -- Today 1", " "},
-                      // Twenty characters are kept, the blank among them.
-                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRS -- Today 1", "ABCDEFGHIJKLMNOPQRS "},
-                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRST -- Today 1", "ABCDEFGHIJKLMNOPQRST"},
-                      NameCase{"-- ABCDEFGHIJKLMNOPQRST #1 on Node 1", "ABCDEFGHIJKLMNOPQRST"},
-                      // Names that end the line, of 19, 20 and 21 characters.
-                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS"},
-                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
-                      NameCase{"1 -- ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST"},
-                      // " --" at the line's end, and in " ---".
-                      NameCase{"1 -- JOE --", "JOE "},
-                      NameCase{"1 -- JOE --- x", "JOE "},
-                      NameCase{"1 -- JOE ---", "JOE "},
-                      // A "#" in the last 15 characters cuts to the end.
-                      NameCase{"-- JOHN SMITH #1234567", "JOHN SMITH "},
-                      NameCase{"-- JOHN SMITH#", "JOHN SMITH"},
-                      // A "#" in the name: what follows the cut joins it.
-                      NameCase{"-- ABC#12345678901234DEFGHIJKLMNOPQRSTUVWXYZ",
-                               "ABCDEFGHIJKLMNOPQRST"},
-                      // A "#" before the mark: the name begins 15 places on.
-                      NameCase{"x#abcdefghijklmn -- JOHN SMITH -- Today 1 and more text",
-                               "oday 1 and more text"},
-                      // Lines of 255 characters, a "#" or " --" their last, and of
-                      // 256, where the limit cuts them off.
-                      NameCase{"-- JOHN " + std::string(246, 'x') + "#", "JOHN xxxxxxxxxxxxxxx"},
-                      NameCase{"-- JOHN" + std::string(248, ' ') + "#", "JOHN                "},
-                      NameCase{std::string(238, 'x') + " -- JOHN SMITH --", "JOHN SMITH "},
-                      NameCase{std::string(239, 'x') + " -- JOHN SMITH --", "JOHN SMITH -"}));
+    ::testing::Values(
+        NameCase{"-- JOHN SMITH #118 on Node 1", "JOHN SMITH "},
+        NameCase{"118 -- JOHN SMITH -- Today 1", "JOHN SMITH "},
+        NameCase{"^1118^2 -- ^1JOHN SMITH^2 -- ^1Today 1^0", "JOHN SMITH "},
+        // A name that holds " --" itself: only the last " --" ends it.
+        NameCase{"207 -- DJ -- ECHO -- Today 3", "DJ -- ECHO "},
+        NameCase{"207 -- DJ -- ECHO --", "DJ -- ECHO "},
+        // No " --" after the name: nothing is cut.
+        NameCase{"118 -- JOHN SMITH", "JOHN SMITH"},
+        // The " --" of the user mark itself stands before the name.
+        NameCase{"1 -- -- x", "-- x"},
+        // A blank that is the name's first character.
+        NameCase{"1 --  -- Today 1", " "},
+        // Twenty characters are kept, the blank among them.
+        NameCase{"1 -- ABCDEFGHIJKLMNOPQRS -- Today 1", "ABCDEFGHIJKLMNOPQRS "},
+        NameCase{"1 -- ABCDEFGHIJKLMNOPQRST -- Today 1", "ABCDEFGHIJKLMNOPQRST"},
+        NameCase{"-- ABCDEFGHIJKLMNOPQRST #1 on Node 1", "ABCDEFGHIJKLMNOPQRST"},
+        // Names that end the line, of 19, 20 and 21 characters.
+        NameCase{"1 -- ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRS"},
+        NameCase{"1 -- ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
+        NameCase{"1 -- ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST"},
+        // " --" at the line's end, and in " ---".
+        NameCase{"1 -- JOE --", "JOE "}, NameCase{"1 -- JOE --- x", "JOE "},
+        NameCase{"1 -- JOE ---", "JOE "},
+        // A "#" in the last 15 characters cuts to the end.
+        NameCase{"-- JOHN SMITH #1234567", "JOHN SMITH "}, NameCase{"-- JOHN SMITH#", "JOHN SMITH"},
+        // A "#" in the name: what follows the cut joins it.
+        NameCase{"-- ABC#12345678901234DEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST"},
+        // A "#" before the mark: the name begins 15 places on.
+        NameCase{"x#abcdefghijklmn -- JOHN SMITH -- Today 1 and more text", "oday 1 and more text"},
+        // Lines of 255 characters, a "#" or " --" their last, and of
+        // 256, where the limit cuts them off.
+        NameCase{"-- JOHN " + std::string(246, 'x') + "#", "JOHN xxxxxxxxxxxxxxx"},
+        NameCase{"-- JOHN" + std::string(248, ' ') + "#", "JOHN                "},
+        NameCase{std::string(238, 'x') + " -- JOHN SMITH --", "JOHN SMITH "},
+        NameCase{std::string(239, 'x') + " -- JOHN SMITH --", "JOHN SMITH -"}));
 
 }  // namespace
 }  // namespace lc::test
