@@ -18,18 +18,26 @@ constexpr char kNumberMark = '#';
 constexpr std::size_t kTestedHead = kNewUserLine.size() + 1;
 static_assert(kTestedHead > kHangupLine.size() && kTestedHead > kLogoffAt + kLogoffMark.size());
 
+// How far the search for " --" from the line's end may move on from three
+// characters that are not it, by the first of them: past all three unless
+// it could be the first hyphen of the mark.
+constexpr std::array<std::uint8_t, 256> kNameEndShifts = [] {
+  std::array<std::uint8_t, 256> shifts{};
+  shifts.fill(3);
+  shifts[static_cast<unsigned char>(kUserMark[0])] = 1;
+  return shifts;
+}();
+
 // Where the last " --" whose blank stands at or after `nameStart` begins, or
 // npos: three characters looked at together, moved towards the line's start
 // by what the first of them allows (a Horspool search from the end).
 std::size_t FindNameEnd(std::string_view line, std::size_t nameStart) {
-  static_assert(kUserMark.size() == 2);
+  static_assert(kUserMark.size() == 2 && kUserMark[0] == kUserMark[1]);
   std::size_t end = line.size();  // just past the three characters looked at
   while (end >= nameStart + 3) {
     const char first = line[end - 3];
-    if (first == ' ' && line[end - 2] == kUserMark[0] && line[end - 1] == kUserMark[1]) {
-      return end - 3;
-    }
-    end -= first == kUserMark[1] ? 1 : 3;
+    if (first == ' ' && HasPairAt(line, end - 2, kUserMark)) return end - 3;
+    end -= kNameEndShifts[static_cast<unsigned char>(first)];
   }
   return std::string_view::npos;
 }
