@@ -374,12 +374,14 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesAtTheUserLinesEdges) {
 // the edges of the first two blocks one byte at a time: a CR as a block's
 // last byte and its LF as the next block's first, a code whose second
 // character opens the next block, a user mark and the tested characters
-// split between two blocks, and lines of exactly 255 and 256 bytes.
+// split between two blocks, a user mark two blocks before its line's end,
+// and lines of exactly 255 and 256 bytes.
 TEST_P(ChunkScanTest, AgreesWithThePlainRulesAcrossTheBlocksEdges) {
   const ScanKernels plain = KernelsFor(ScanPath::Plain, Features());
   const std::string lines = "Logon\r\n1 -^3- JOE #1^\r\n^7-= Hung Up =-\r\n^3Lo^4gon\r\n" +
                             std::string(252, 'x') + "^on\r\n1 -- " + std::string(250, 'y') +
-                            "#\r\n-= Hung Up =-^\r\nxxxxf^\x03f\r\n-= Hung Up =-";
+                            "#\r\n-= Hung Up =-^\r\nxxxxf^\x03f\r\n1 -- BOB" +
+                            std::string(130, ' ') + "\r\n-= Hung Up =-";
   for (std::size_t pad = 0; pad <= 2 * kBlockBytes + 2; ++pad) {
     const std::string log = std::string(pad, 'z') + "\r\n" + lines;
     ASSERT_EQ(FoundBy(Kernels(), log), FoundBy(plain, log)) << "after " << pad << " bytes";

@@ -76,6 +76,19 @@ std::uint64_t DroppedBits(std::uint64_t codes, std::uint64_t& carry) {
   return first | second;
 }
 
+// Of the line ends `ends`, those whose line holds a byte of `marks` (none of
+// them a line end). `carry` is 1 when the line open at the block's start
+// already holds one, and is left so for the next block: adding a mark to the
+// bits between the line ends carries up to the end of the mark's line, and
+// no further.
+std::uint64_t EndsOfLinesHolding(std::uint64_t ends, std::uint64_t marks, std::uint64_t& carry) {
+  std::uint64_t sum;
+  const bool over = __builtin_add_overflow(~ends, marks, &sum);
+  const bool overAgain = __builtin_add_overflow(sum, carry, &sum);
+  carry = static_cast<std::uint64_t>(over | overAgain);
+  return sum & ends;
+}
+
 // The walk's place between blocks, in locals of FindLinesWith so that they
 // stay in registers: the kernels' stores of bytes could alias anything in
 // memory.
@@ -85,16 +98,16 @@ struct WalkState {
   std::size_t written = 0;        // stripped bytes
   std::size_t lineStart = 0;      // of the line being found, in the chunk
   std::size_t strippedStart = 0;  // the same in the stripped bytes
-  std::size_t afterHyphen = 0;    // 1 past the last hyphen found, 0 for none
+  std::uint64_t hyphenCarry = 0;  // the line open holds a hyphen
 };
 
 // The line from state.lineStart to `end` (its CR, or the chunk's end), whose
-// stripped text ends at `strippedEnd`; then the next line begins past the
-// CR and an LF after it, which are kept.
+// stripped text ends at `strippedEnd`, and which holds a hyphen or not;
+// then the next line begins past the CR and an LF after it, which are kept.
 inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char* chunk,
                                                     std::size_t size, const char* stripped,
                                                     LineSpan* lines, std::size_t end,
-                                                    std::size_t strippedEnd) {
+                                                    std::size_t strippedEnd, bool hyphen) {
   const std::size_t start = state.lineStart;
   const std::size_t strippedStart = state.strippedStart;
   state.lineStart = end + 1;
@@ -112,7 +125,6 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
   // Whether a line is handed on follows no pattern a branch could guess:
   // every line is written, and counted only when it is handed on.
   const std::size_t strippedLength = strippedEnd - strippedStart;
-  const bool hyphen = state.afterHyphen > start;
   const bool handedOn = hyphen | !CannotChangeState(stripped + strippedStart, strippedLength);
   lines[state.count] = LineSpan{static_cast<std::uint32_t>(strippedStart),
                                 static_cast<std::uint32_t>(strippedLength), 0, hyphen};
@@ -133,18 +145,14 @@ inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const cha
   const std::size_t base = state.written;
   state.written += Set::Compact(bytes, keep, stripped + base);
   const std::size_t at = block * kBlockBytes;
-  for (std::uint64_t ends = marks.lineEnds & LowBits(count); ends != 0; ends &= ends - 1) {
-    const auto bit = static_cast<std::size_t>(__builtin_ctzll(ends));
-    const std::uint64_t hyphensBefore = marks.hyphens & LowBits(bit);
-    if (hyphensBefore != 0) {
-      state.afterHyphen = at + 64 - static_cast<std::size_t>(__builtin_clzll(hyphensBefore));
-    }
-    TakeLine(state, chunk, size, stripped, lines, at + bit, base + Set::Count(keep & LowBits(bit)));
-  }
-  const std::uint64_t hyphens = marks.hyphens & LowBits(count);
-  if (hyphens != 0) {
-    const std::size_t after = at + 64 - static_cast<std::size_t>(__builtin_clzll(hyphens));
-    if (after > state.afterHyphen) state.afterHyphen = after;
+  const std::uint64_t ends = marks.lineEnds & LowBits(count);
+  const std::uint64_t withHyphen =
+      EndsOfLinesHolding(ends, marks.hyphens & LowBits(count), state.hyphenCarry);
+  for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+    const auto bit = static_cast<std::size_t>(__builtin_ctzll(left));
+    const std::uint64_t before = (std::uint64_t{1} << bit) - 1;
+    TakeLine(state, chunk, size, stripped, lines, at + bit, base + Set::Count(keep & before),
+             ((withHyphen >> bit) & 1) != 0);
   }
 }
 
@@ -170,7 +178,9 @@ std::size_t FindLinesWith(const char* chunk, std::size_t size, char* stripped, L
     std::memcpy(last, chunk + whole * kBlockBytes, count);
     TakeBlock<Set>(state, chunk, size, stripped, lines, whole, last, count);
   }
-  if (state.lineStart < size) TakeLine(state, chunk, size, stripped, lines, size, state.written);
+  if (state.lineStart < size) {
+    TakeLine(state, chunk, size, stripped, lines, size, state.written, state.hyphenCarry != 0);
+  }
   return state.count;
 }
 
