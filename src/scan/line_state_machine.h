@@ -69,8 +69,6 @@ struct LineEffect {
   LineTest test = LineTest::None;  // what step 4 found
   std::uint8_t nameLength = 0;
   std::array<char, kUserNameLimit> name{};
-
-  std::string_view Name() const { return {name.data(), nameLength}; }
 };
 
 // Whether `text` holds the two characters of `mark` from `at` on: one
