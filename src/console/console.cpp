@@ -298,13 +298,18 @@ void Console::Present() {
 bool Console::FrameDue() {
   // Nothing is drawn headless, so the clock need not be read there: what is
   // left goes out before every wait and at the end, as always.
-  if (!terminal_.Attached()) return false;
+  if (!Attached()) return false;
   if (!lastSend_) return true;
   return (tickTime_ ? *tickTime_ : clock_.Now()) - *lastSend_ >= kFrame;
 }
 
+bool Console::Attached() {
+  if (!headless_) headless_ = !terminal_.Attached();
+  return !headless_;
+}
+
 void Console::Tick() {
-  if (terminal_.Attached()) {
+  if (Attached()) {
     tickTime_ = clock_.Now();
     if (unsent_ && FrameDue()) Present();
   }

@@ -104,7 +104,7 @@ class Console {
   // Acts on a pending break now, as the end of a write does: for work that
   // must not go on past a break that came while it wrote nothing.
   void CheckBreak() {
-    if (terminal_.TakeBreak()) ActOnBreak();
+    if (terminal_.BreakMayBePending() && terminal_.TakeBreak()) ActOnBreak();
   }
 
   // Sends what is left, then restores the terminal (the end of every run);
@@ -133,6 +133,7 @@ class Console {
   [[gnu::noinline]] void ListScroll();
   void Present();  // hands the model and what changed to the terminal
   bool FrameDue();
+  bool Attached();    // the terminal's Attached, asked no more once it has said false
   void SendUnsent();  // before the console waits
   void SendAtPace();  // Present when a frame is due, else marks the change unsent
   // The end of a write: SendAtPace, then acts on a pending break.
@@ -156,6 +157,7 @@ class Console {
   std::uint32_t dirtyRows_ = 0;
   bool wholeScreenCleared_ = false;
   int trailingScrolls_ = 0;  // scrolls of scrolls_.back() listed last in a row
+  bool headless_ = false;    // the terminal has said it is not attached
   // Pacing: whether a write has not been sent, and the last send (none yet).
   bool unsent_ = false;
   std::optional<std::chrono::microseconds> lastSend_;
