@@ -111,9 +111,8 @@ void Console::Draw(std::string_view text) {
   // A text that lands left of the window's right column with no byte up to
   // 13 in it, as nearly every text does, is stored in one go; any other
   // goes through Put a byte at a time.
-  const std::size_t room =
-      cursor_.column < window_.right ? static_cast<std::size_t>(window_.right - cursor_.column) : 0;
-  if (!text.empty() && text.size() <= room && NoByteUpTo13(text.data(), text.size())) {
+  if (!text.empty() && cursor_.column + text.size() <= window_.right &&
+      NoByteUpTo13(text.data(), text.size())) {
     cells_.WriteRun(cursor_.column, cursor_.row, text.data(), text.size(), textAttribute_);
     cursor_.column = static_cast<std::uint8_t>(cursor_.column + text.size());
     dirtyRows_ |= RowBit(cursor_.row);

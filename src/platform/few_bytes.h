@@ -29,7 +29,11 @@ inline void ForFewBytes(std::size_t count, Block&& block) {
   using Four = std::integral_constant<std::size_t, 4>;
   using One = std::integral_constant<std::size_t, 1>;
   if (count >= 16) {
-    for (std::size_t at = 0; at + 16 < count; at += 16) block(at, Sixteen{});
+    // At most five blocks, written out: a loop would cost more than they do.
+    block(0, Sixteen{});
+    if (count > 32) block(16, Sixteen{});
+    if (count > 48) block(32, Sixteen{});
+    if (count > 64) block(48, Sixteen{});
     block(count - 16, Sixteen{});
   } else if (count >= 8) {
     block(0, Eight{});
