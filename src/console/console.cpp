@@ -109,11 +109,12 @@ void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
 
 void Console::Draw(std::string_view text) {
   // A text that lands left of the window's right column with no byte up to
-  // 13 in it, as nearly every text does, is stored in one go; any other
-  // goes through Put a byte at a time.
+  // 13 in it, as nearly every text does, is stored in one go where the model
+  // keeps its cells one after another; any other goes through Put a byte at
+  // a time.
   if (!text.empty() && cursor_.column + text.size() <= window_.right &&
-      NoByteUpTo13(text.data(), text.size())) {
-    cells_.WriteRun(cursor_.column, cursor_.row, text.data(), text.size(), textAttribute_);
+      NoByteUpTo13(text.data(), text.size()) &&
+      cells_.WriteRun(cursor_.column, cursor_.row, text.data(), text.size(), textAttribute_)) {
     cursor_.column = static_cast<std::uint8_t>(cursor_.column + text.size());
     dirtyRows_ |= RowBit(cursor_.row);
     return;

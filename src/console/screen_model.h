@@ -30,15 +30,21 @@ class ScreenModel {
   // Cell (column, row), both 1-based.
   Cell At(int column, int row) const;
   // Writes the `count` (1 to 80) characters at `text` in `attribute` from
-  // (column, row) on, within the row. Inline, as Put: the console writes a
-  // run at every write.
-  void WriteRun(int column, int row, const char* text, std::size_t count, std::uint8_t attribute) {
-    std::uint8_t* at = &planes_[RunIndex(column, row, column + static_cast<int>(count) - 1)];
+  // (column, row) on, within the row, and returns true; or writes nothing
+  // and returns false when the run reaches both into the columns of rows
+  // that scrolls have rotated and out of them, whose cells are not stored
+  // one after another: those are written one by one (Put). Inline, as Put:
+  // the console writes a run at every write, and calls nothing for it.
+  bool WriteRun(int column, int row, const char* text, std::size_t count, std::uint8_t attribute) {
+    const int index = RunIndex(column, row, column + static_cast<int>(count) - 1);
+    if (index < 0) return false;
+    std::uint8_t* at = &planes_[static_cast<std::size_t>(index)];
     const std::uint64_t attributes[2] = {kEveryByte * attribute, kEveryByte * attribute};
     ForFewBytes(count, [&](std::size_t offset, auto size) {
       std::memcpy(at + offset, text + offset, size);
       std::memcpy(at + kAttributes + offset, attributes, size);
     });
+    return true;
   }
   void Put(int column, int row, Cell cell) {
     std::uint8_t* at = &planes_[RunIndex(column, row, column)];
@@ -78,7 +84,8 @@ class ScreenModel {
   static constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
   // The index in the characters' plane of the cells `column` to `right` of
-  // `row`, stored one after another.
+  // `row`, stored one after another; -1 when they are not (never so for a
+  // single cell).
   int RunIndex(int column, int row, int right) const {
     const int index = CellIndex(column, row);
     const auto fromTop = static_cast<unsigned>(row - rotation_.top);
@@ -89,8 +96,7 @@ class ScreenModel {
     }
     // Only a run of a row of the area that reaches both into the area's
     // columns and out of them has no one stored row.
-    if (right >= rotation_.left && column <= rotation_.right) Settle();
-    return index;
+    return right >= rotation_.left && column <= rotation_.right ? -1 : index;
   }
   // Gives the `width` (1 to 80) cells stored from `index` on the value `cell`.
   void FillRow(int index, int width, Cell cell) {

@@ -46,7 +46,15 @@ void WriteNumberedRun(ScreenModel& model, PlainScreen& plain, int first, int row
     text.push_back(static_cast<char>(Numbered(stamp + column).character));
     plain.cells[CellIndex(column, row)] = Cell{Numbered(stamp + column).character, attribute};
   }
-  model.WriteRun(first, row, text.data(), text.size(), attribute);
+  const ScreenCells before = model.Cells();
+  if (!model.WriteRun(first, row, text.data(), text.size(), attribute)) {
+    // A run that the model does not store in one piece: nothing written,
+    // and the console puts its cells one by one.
+    ASSERT_EQ(model.Cells(), before);
+    for (int column = first; column <= last; ++column) {
+      model.Put(column, row, plain.cells[CellIndex(column, row)]);
+    }
+  }
 }
 
 TEST(ScreenModelTest, AScrolledPanelReadsLikeMovedRows) {
