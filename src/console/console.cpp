@@ -1,13 +1,13 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
+#include "platform/few_bytes.h"
 
 namespace lc {
 
@@ -21,65 +21,43 @@ constexpr std::size_t kLineLimit = 126;
 constexpr std::uint8_t kFirstCharacterKey = 32;
 constexpr int kBreakExitCode = 255;
 
-// True for the bytes that WriteText acts on instead of drawing them.
-bool IsControl(std::uint8_t character) {
-  return character == kBell || character == kBackspace || character == kLineFeed ||
-         character == kCarriageReturn;
-}
-
-// Whether one of the eight bytes of `word` is 13 or below: the subtraction
-// borrows into a byte's top bit only from a byte below 14, and a byte whose
-// own top bit is set is masked out.
-bool HasByteUpTo13(std::uint64_t word) {
+// The bytes of `word` that are 13 or below have their top bit set in the
+// result (and maybe some bytes after them); no other byte has: the
+// subtraction borrows into a byte's top bit only from a byte below 14, and
+// a byte whose own top bit is set is masked out.
+std::uint64_t BytesUpTo13(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
-  return ((word - kOnes * (kCarriageReturn + 1)) & ~word & (kOnes * 0x80)) != 0;
+  return (word - kOnes * (kCarriageReturn + 1)) & ~word & kOnes * 0x80;
 }
 
-// Stores the eight characters of `word` (the first in its lowest byte), each
-// with `attribute`, as eight cells: each half of the word spread to a byte
-// in every other place, the attribute in the places between.
-void StoreEightCells(Cell* out, std::uint64_t word, std::uint8_t attribute) {
-  static_assert(std::endian::native == std::endian::little && sizeof(Cell) == 2 &&
-                offsetof(Cell, character) == 0);
-  const auto spread = [](std::uint64_t half) {
-    half = (half | half << 16) & 0x0000FFFF0000FFFF;
-    return (half | half << 8) & 0x00FF00FF00FF00FF;
-  };
-  const std::uint64_t attributes = std::uint64_t{0x0100010001000100} * attribute;
-  const std::uint64_t cells[2] = {spread(word & 0xFFFFFFFF) | attributes,
-                                  spread(word >> 32) | attributes};
-  std::memcpy(out, cells, sizeof cells);
-}
-
-// Draws the bytes at the start of `text` that land left of `lastColumn`
-// with no control byte among them, each as Put would (no wrap can happen
-// there), and moves the cursor past them. Returns how many it drew. Eight
-// bytes are tested and stored at a time while none of them is 13 or below,
-// as every control byte is and nearly no text.
-std::size_t DrawRun(ScreenModel& cells, CursorPosition& cursor, std::uint8_t lastColumn,
-                    std::uint8_t attribute, std::uint32_t& dirtyRows, std::string_view text) {
-  const std::size_t room =
-      cursor.column < lastColumn ? static_cast<std::size_t>(lastColumn - cursor.column) : 0;
-  const std::size_t limit = std::min(text.size(), room);
-  if (limit == 0 || IsControl(static_cast<std::uint8_t>(text.front()))) return 0;
-  Cell* cell = cells.Run(cursor.column, cursor.row, static_cast<int>(cursor.column + limit - 1));
-  std::size_t count = 0;
-  // The last eight may overlap those before; their cells are stored twice,
-  // alike.
-  while (limit >= 8 && count < limit) {
-    const std::size_t at = std::min(count, limit - 8);
+// Whether no byte of the `size` at `text` is 13 or below, as every control
+// byte is and nearly no text: eight tested at a time, the last two eights
+// overlapping those before (or each other); fewer than eight as two fours
+// that overlap, or one by one, in a word whose other bytes are 0xFF.
+bool NoByteUpTo13(const char* text, std::size_t size) {
+  const auto load = [text](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if (HasByteUpTo13(word)) break;
-    StoreEightCells(cell + at, word, attribute);
-    count = at + 8;
+    std::memcpy(&word, text + at, sizeof word);
+    return word;
+  };
+  if (size >= 8) {
+    std::size_t at = 0;
+    for (; at + 16 < size; at += 8) {
+      if (BytesUpTo13(load(at)) != 0) return false;
+    }
+    return (BytesUpTo13(load(size >= 16 ? size - 16 : 0)) | BytesUpTo13(load(size - 8))) == 0;
   }
-  for (; count < limit && !IsControl(static_cast<std::uint8_t>(text[count])); ++count) {
-    cell[count] = Cell{static_cast<std::uint8_t>(text[count]), attribute};
+  std::uint64_t word = ~std::uint64_t{0};
+  if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, text, sizeof head);
+    std::memcpy(&tail, text + size - 4, sizeof tail);
+    word = head | std::uint64_t{tail} << 32;
+  } else {
+    for (std::size_t at = 0; at < size; ++at)
+      word = word << 8 | static_cast<std::uint8_t>(text[at]);
   }
-  cursor.column = static_cast<std::uint8_t>(cursor.column + count);
-  dirtyRows |= RowBit(cursor.row);
-  return count;
+  return BytesUpTo13(word) == 0;
 }
 
 }  // namespace
@@ -91,7 +69,7 @@ void Console::StartConsole() {
   // A terminal cannot be asked for the colour under its cursor, so the model
   // starts in the terminal's default, light grey on black, and that is the
   // attribute found under the cursor.
-  window_ = ScreenRect{1, 1, kScreenColumns, kScreenRows};
+  TakeWindow(ScreenRect{1, 1, kScreenColumns, kScreenRows});
   startAttribute_ = At(cursor_.column, cursor_.row).attribute & 0x7F;
   textAttribute_ = startAttribute_;
   terminal_.TakeBreak();
@@ -103,16 +81,21 @@ void Console::SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right,
       bottom > kScreenRows) {
     return;
   }
-  window_ = ScreenRect{left, top, right, bottom};
+  TakeWindow(ScreenRect{left, top, right, bottom});
   cursor_ = CursorPosition{left, top};
 }
 
 void Console::ClearWindow() {
   cells_.Fill(window_, Cell{' ', textAttribute_});
-  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
+  dirtyRows_ |= windowRows_;
   if (window_ == ScreenRect{1, 1, kScreenColumns, kScreenRows}) wholeScreenCleared_ = true;
   cursor_ = CursorPosition{window_.left, window_.top};
   SendAtPace();  // not a write operation: a break waits for the next one
+}
+
+void Console::TakeWindow(ScreenRect window) {
+  window_ = window;
+  windowRows_ = RowSpan(window.top, window.bottom);
 }
 
 void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
@@ -124,27 +107,23 @@ void Console::MoveCursor(std::uint8_t column, std::uint8_t row) {
       CursorPosition{static_cast<std::uint8_t>(targetColumn), static_cast<std::uint8_t>(targetRow)};
 }
 
-void Console::SetForeground(std::uint8_t colour) {
-  const std::uint8_t background = textAttribute_ & 0x70;
-  if (colour <= 15) {
-    textAttribute_ = background | colour;
-  } else {
-    textAttribute_ = background | (colour & 0x0F) | 0x80;
-  }
-}
-
-void Console::SetBackground(std::uint8_t colour) {
-  textAttribute_ = (textAttribute_ & 0x8F) | ((colour & 0x07) << 4);
-}
-
 void Console::Draw(std::string_view text) {
-  // Runs of drawn bytes are stored in one go; the rest goes through Put.
-  while (!text.empty()) {
-    text.remove_prefix(DrawRun(cells_, cursor_, window_.right, textAttribute_, dirtyRows_, text));
-    if (text.empty()) break;
-    Put(static_cast<std::uint8_t>(text.front()));
-    text.remove_prefix(1);
+  // A text that lands left of the window's right column with no byte up to
+  // 13 in it, as nearly every text does, is stored in one go where the model
+  // keeps its cells one after another; any other goes through Put a byte at
+  // a time.
+  if (!text.empty() && cursor_.column + text.size() <= window_.right &&
+      NoByteUpTo13(text.data(), text.size()) &&
+      cells_.WriteRun(cursor_.column, cursor_.row, text.data(), text.size(), textAttribute_)) {
+    cursor_.column = static_cast<std::uint8_t>(cursor_.column + text.size());
+    dirtyRows_ |= RowBit(cursor_.row);
+    return;
   }
+  DrawEachByte(text);
+}
+
+void Console::DrawEachByte(std::string_view text) {
+  for (const char character : text) Put(static_cast<std::uint8_t>(character));
 }
 
 void Console::WriteText(std::string_view text) {
@@ -170,8 +149,7 @@ void Console::WriteLine(std::string_view text) {
     return;
   }
   Draw(text);
-  Put(kCarriageReturn);
-  Put(kLineFeed);
+  NewLine();
   Show();
 }
 
@@ -206,8 +184,7 @@ std::string Console::ReadLine(const IoCheck& check) {
         break;
       }
       case Key::Kind::Enter:
-        Put(kCarriageReturn);
-        Put(kLineFeed);
+        NewLine();
         Show();
         return line;
       case Key::Kind::Ignored:
@@ -245,7 +222,7 @@ void Console::PutCells(const std::uint8_t* block, std::size_t length) {
 
 void Console::FillWindow(std::uint8_t character, std::uint8_t attribute) {
   cells_.Fill(window_, Cell{character, attribute});
-  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
+  dirtyRows_ |= windowRows_;
   SendAtPace();
 }
 
@@ -271,12 +248,17 @@ void Console::Put(std::uint8_t character) {
     default:
       break;
   }
-  *cells_.Run(cursor_.column, cursor_.row, cursor_.column) = Cell{character, textAttribute_};
+  cells_.Put(cursor_.column, cursor_.row, Cell{character, textAttribute_});
   dirtyRows_ |= RowBit(cursor_.row);
   if (cursor_.column < window_.right) {
     ++cursor_.column;
     return;
   }
+  cursor_.column = window_.left;
+  LineFeed();
+}
+
+void Console::NewLine() {
   cursor_.column = window_.left;
   LineFeed();
 }
@@ -294,11 +276,13 @@ void Console::ScrollWindow() {
   // More scrolls of one rectangle in a row than it has rows leave nothing
   // to replay that drawing it afresh would not, so they need not be listed.
   if (scrolls_.empty() || scrolls_.back() != window_) trailingScrolls_ = 0;
-  if (trailingScrolls_ <= window_.bottom - window_.top) {
-    scrolls_.push_back(window_);
-    ++trailingScrolls_;
-  }
-  dirtyRows_ |= RowSpan(window_.top, window_.bottom);
+  if (trailingScrolls_ < window_.Height()) ListScroll();
+  dirtyRows_ |= windowRows_;
+}
+
+void Console::ListScroll() {
+  scrolls_.push_back(window_);
+  ++trailingScrolls_;
 }
 
 void Console::Present() {
@@ -314,13 +298,18 @@ void Console::Present() {
 bool Console::FrameDue() {
   // Nothing is drawn headless, so the clock need not be read there: what is
   // left goes out before every wait and at the end, as always.
-  if (!terminal_.Attached()) return false;
+  if (!Attached()) return false;
   if (!lastSend_) return true;
   return (tickTime_ ? *tickTime_ : clock_.Now()) - *lastSend_ >= kFrame;
 }
 
+bool Console::Attached() {
+  if (!headless_) headless_ = !terminal_.Attached();
+  return !headless_;
+}
+
 void Console::Tick() {
-  if (terminal_.Attached()) {
+  if (Attached()) {
     tickTime_ = clock_.Now();
     if (unsent_ && FrameDue()) Present();
   }
@@ -337,18 +326,11 @@ void Console::SendAtPace() {
   if (FrameDue()) Present();
 }
 
-void Console::Show() {
-  SendAtPace();
-  CheckBreak();
-}
-
-void Console::CheckBreak() {
-  if (!terminal_.TakeBreak()) return;
+void Console::ActOnBreak() {
   terminal_.DiscardTypeahead();
   Put('^');
   Put('C');
-  Put(kCarriageReturn);
-  Put(kLineFeed);
+  NewLine();
   Present();
   throw ProcessExit{kBreakExitCode, {}, Diagnosis{"interrupted at the keyboard", {}, {}, {}}};
 }

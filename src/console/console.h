@@ -66,8 +66,14 @@ class Console {
   void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
   void ClearWindow();
   void MoveCursor(std::uint8_t column, std::uint8_t row);
-  void SetForeground(std::uint8_t colour);
-  void SetBackground(std::uint8_t colour);
+  // Inline: a report sets two colours.
+  void SetForeground(std::uint8_t colour) {
+    const std::uint8_t background = textAttribute_ & 0x70;
+    textAttribute_ = colour <= 15 ? background | colour : background | (colour & 0x0F) | 0x80;
+  }
+  void SetBackground(std::uint8_t colour) {
+    textAttribute_ = (textAttribute_ & 0x8F) | ((colour & 0x07) << 4);
+  }
   void WriteText(std::string_view text);
   void WriteText(char character);
   void WriteNumber(std::int32_t value);
@@ -97,7 +103,9 @@ class Console {
 
   // Acts on a pending break now, as the end of a write does: for work that
   // must not go on past a break that came while it wrote nothing.
-  void CheckBreak();
+  void CheckBreak() {
+    if (terminal_.BreakMayBePending() && terminal_.TakeBreak()) ActOnBreak();
+  }
 
   // Sends what is left, then restores the terminal (the end of every run);
   // the screen stays.
@@ -112,15 +120,28 @@ class Console {
   CursorPosition Cursor() const { return cursor_; }
 
  private:
+  void TakeWindow(ScreenRect window);  // window_ and windowRows_
   void Put(std::uint8_t character);
   void Draw(std::string_view text);  // writes `text` at the cursor, without Show
+  // Out of line, so that the common text's quick way through Draw keeps
+  // few registers.
+  [[gnu::noinline]] void DrawEachByte(std::string_view text);
+  void NewLine();  // a carriage return and a line feed
   void LineFeed();
   void ScrollWindow();
+  // Out of line, so that a scroll that lists none pays nothing for it.
+  [[gnu::noinline]] void ListScroll();
   void Present();  // hands the model and what changed to the terminal
   bool FrameDue();
+  bool Attached();    // the terminal's Attached, asked no more once it has said false
   void SendUnsent();  // before the console waits
   void SendAtPace();  // Present when a frame is due, else marks the change unsent
-  void Show();        // the end of a write: SendAtPace, then acts on a pending break
+  // The end of a write: SendAtPace, then acts on a pending break.
+  void Show() {
+    SendAtPace();
+    CheckBreak();
+  }
+  [[noreturn]] void ActOnBreak();  // writes "^C" and a line end, sends, ends the run
 
   Terminal& terminal_;
   Speaker& speaker_;
@@ -128,6 +149,7 @@ class Console {
   IoState& io_;
   ScreenModel cells_;
   ScreenRect window_{1, 1, kScreenColumns, kScreenRows};
+  std::uint32_t windowRows_ = RowSpan(1, kScreenRows);  // the rows of window_
   CursorPosition cursor_{1, 1};
   std::uint8_t textAttribute_ = 0x07;
   std::uint8_t startAttribute_ = 0x07;
@@ -135,6 +157,7 @@ class Console {
   std::uint32_t dirtyRows_ = 0;
   bool wholeScreenCleared_ = false;
   int trailingScrolls_ = 0;  // scrolls of scrolls_.back() listed last in a row
+  bool headless_ = false;    // the terminal has said it is not attached
   // Pacing: whether a write has not been sent, and the last send (none yet).
   bool unsent_ = false;
   std::optional<std::chrono::microseconds> lastSend_;

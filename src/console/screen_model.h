@@ -1,19 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/few_bytes.h"
 #include "terminal/screen_cells.h"
 
 namespace lc {
 
-// The console's 80 x 25 cells, kept so that scrolling a rectangle up by a
-// row moves no cell. The rows of one rectangle, the scroll area, may be
-// stored in rotated order: a scroll turns the rotation on by one and writes
-// only the row that comes in at the bottom. Every read sees each cell in
-// its place (At, and Cells, which puts the rows back in order first, a
-// matter of a microsecond that the console pays once a frame).
+// The console's 80 x 25 cells, kept so that writing a text and scrolling a
+// rectangle up by a row cost a few stores of 16 bytes:
+//  - the characters and the attributes are two planes of 2000 bytes, so a
+//    text's characters are copied as they are and its attribute filled in,
+//    with no byte spread into a cell;
+//  - the rows of one rectangle, the scroll area, may be stored in rotated
+//    order: a scroll turns the rotation on by one and writes only the row
+//    that comes in at the bottom, moving no cell.
+// Every read sees each cell in its place: At, and Cells, which puts the rows
+// back in order and the planes together first, a matter of a microsecond
+// that the console pays once a frame.
 //
 // Cells outside the rectangle written, filled or scrolled never change.
 class ScreenModel {
@@ -22,19 +29,27 @@ class ScreenModel {
 
   // Cell (column, row), both 1-based.
   Cell At(int column, int row) const;
-  // The cells `column` to `right` of `row`, stored one after another, to be
-  // written. Inline: the console asks for a run at every write.
-  Cell* Run(int column, int row, int right) {
-    // Only a run of a row of the area that reaches both into the area's
-    // columns and out of them has no one stored row.
-    if (shift_ == 0 || row < area_.top || row > area_.bottom) {
-      return &cells_[CellIndex(column, row)];
-    }
-    if (column >= area_.left && right <= area_.right) {
-      return &cells_[CellIndex(column, RotatedRow(row))];
-    }
-    if (right >= area_.left && column <= area_.right) Settle();
-    return &cells_[CellIndex(column, row)];
+  // Writes the `count` (1 to 80) characters at `text` in `attribute` from
+  // (column, row) on, within the row, and returns true; or writes nothing
+  // and returns false when the run reaches both into the columns of rows
+  // that scrolls have rotated and out of them, whose cells are not stored
+  // one after another: those are written one by one (Put). Inline, as Put:
+  // the console writes a run at every write, and calls nothing for it.
+  bool WriteRun(int column, int row, const char* text, std::size_t count, std::uint8_t attribute) {
+    const int index = RunIndex(column, row, column + static_cast<int>(count) - 1);
+    if (index < 0) return false;
+    std::uint8_t* at = &planes_[static_cast<std::size_t>(index)];
+    const std::uint64_t attributes[2] = {kEveryByte * attribute, kEveryByte * attribute};
+    ForFewBytes(count, [&](std::size_t offset, auto size) {
+      std::memcpy(at + offset, text + offset, size);
+      std::memcpy(at + kAttributes + offset, attributes, size);
+    });
+    return true;
+  }
+  void Put(int column, int row, Cell cell) {
+    std::uint8_t* at = &planes_[RunIndex(column, row, column)];
+    at[0] = cell.character;
+    at[kAttributes] = cell.attribute;
   }
   // Gives every cell of `rect` the value `cell`.
   void Fill(ScreenRect rect, Cell cell);
@@ -44,47 +59,95 @@ class ScreenModel {
   void ScrollUp(ScreenRect rect, Cell blank) {
     if (rect != area_) Rearea(rect);
     // The stored row of the top row, whose content is lost, becomes the
-    // bottom row: with the rows rotated by shift_ it is top + shift_.
-    FillCells(&cells_[CellIndex(rect.left, rect.top + shift_)], rect.Width(), blank);
-    shift_ = shift_ + 1 == rect.Height() ? 0 : shift_ + 1;
+    // bottom row: with the rows rotated by shift_ it is shift_ rows below.
+    FillRow(CellIndex(area_.left, area_.top) + rotation_.offset, area_.Width(), blank);
+    if (++shift_ == area_.Height()) {
+      Rotate(0);
+    } else {
+      // Rotate(shift_), step by step.
+      rotation_.rows = static_cast<unsigned>(area_.Height());
+      --rotation_.unwrappedRows;
+      rotation_.offset += kScreenColumns;
+      rotation_.wrappedOffset += kScreenColumns;
+    }
   }
   // Copies `pairs` (character, attribute) pairs onto the screen from row 1,
   // column 1 (at most the whole screen).
   void Copy(const std::uint8_t* block, std::size_t pairs);
-  // The whole screen, row after row.
+  // The whole screen, row after row; valid until the next call.
   const ScreenCells& Cells() const;
 
  private:
-  bool Rotated(int column, int row) const;
-  int StoredRow(int column, int row) const;
-  // The stored row of `row` of the area, with the area rotated.
-  int RotatedRow(int row) const {
-    // row - top and shift_ are both below the height: one subtraction wraps.
-    const int rotated = row - area_.top + shift_;
-    return area_.top + (rotated >= area_.Height() ? rotated - area_.Height() : rotated);
+  static constexpr int kCells = kScreenColumns * kScreenRows;
+  // The characters are planes_[0, kCells), the attributes the kCells after.
+  static constexpr std::size_t kAttributes = kCells;
+  static constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+  // The index in the characters' plane of the cells `column` to `right` of
+  // `row`, stored one after another; -1 when they are not (never so for a
+  // single cell).
+  int RunIndex(int column, int row, int right) const {
+    const int index = CellIndex(column, row);
+    const auto fromTop = static_cast<unsigned>(row - rotation_.top);
+    if (fromTop >= rotation_.rows) return index;
+    if (column >= rotation_.left && right <= rotation_.right) {
+      return index +
+             (fromTop < rotation_.unwrappedRows ? rotation_.offset : rotation_.wrappedOffset);
+    }
+    // Only a run of a row of the area that reaches both into the area's
+    // columns and out of them has no one stored row.
+    return right >= rotation_.left && column <= rotation_.right ? -1 : index;
+  }
+  // Gives the `width` (1 to 80) cells stored from `index` on the value `cell`.
+  void FillRow(int index, int width, Cell cell) {
+    std::uint8_t* at = &planes_[index];
+    const std::uint64_t characters[2] = {kEveryByte * cell.character, kEveryByte * cell.character};
+    const std::uint64_t attributes[2] = {kEveryByte * cell.attribute, kEveryByte * cell.attribute};
+    ForFewBytes(static_cast<std::size_t>(width), [&](std::size_t offset, auto size) {
+      std::memcpy(at + offset, characters, size);
+      std::memcpy(at + kAttributes + offset, attributes, size);
+    });
+  }
+  // Makes `shift` the area's rotation.
+  void Rotate(int shift) const {
+    const int height = area_.Height();
+    shift_ = shift;
+    rotation_ = Rotation{area_.top,
+                         shift == 0 ? 0u : static_cast<unsigned>(height),
+                         area_.left,
+                         area_.right,
+                         static_cast<unsigned>(height - shift),
+                         shift * kScreenColumns,
+                         (shift - height) * kScreenColumns};
   }
   // Stores the scroll area's rows in order again.
   void Settle() const;
   // Makes `rect` the scroll area, its rows in order.
   void Rearea(ScreenRect rect);
-  // Gives `count` cells from `at` the value `cell`, four at a time where it
-  // can: a cell at a time costs a store each, and a panel scroll blanks a row.
-  static void FillCells(Cell* at, int count, Cell cell) {
-    std::uint16_t one = 0;
-    std::memcpy(&one, &cell, sizeof one);
-    const std::uint64_t four = std::uint64_t{0x0001000100010001} * one;
-    int k = 0;
-    for (; k + 4 <= count; k += 4) std::memcpy(static_cast<void*>(at + k), &four, sizeof four);
-    for (; k < count; ++k) at[k] = cell;
-  }
 
   // Settling reorders rows without changing what any read sees, so the
   // observers may do it.
-  mutable ScreenCells cells_;
+  mutable std::array<std::uint8_t, 2 * kCells> planes_;
   mutable ScreenRect area_{1, 1, kScreenColumns, kScreenRows};
   // Row area_.top + k of the screen is stored in row area_.top + (k + shift_)
   // mod the area's height.
   mutable int shift_ = 0;
+  // The same in the terms that RunIndex reads: the `rows` rows from `top`
+  // (none while shift_ is 0) keep the cells of the columns `left` to `right`
+  // `offset` cells further on, or from `unwrappedRows` below `top` on,
+  // `wrappedOffset` (the height's rows fewer).
+  struct Rotation {
+    int top;
+    unsigned rows;
+    int left;
+    int right;
+    unsigned unwrappedRows;
+    int offset;
+    int wrappedOffset;
+  };
+  mutable Rotation rotation_{1, 0, 1, kScreenColumns, kScreenRows, 0, 0};
+  // What Cells gave last.
+  mutable ScreenCells cells_;
 };
 
 }  // namespace lc

@@ -25,9 +25,7 @@ Key ScriptedTerminal::ReadKey() {
 }
 
 bool ScriptedTerminal::TakeBreak() {
-  const bool pending = breakPending_;
-  breakPending_ = false;
-  return pending;
+  return breakPending_.exchange(false);
 }
 
 void ScriptedTerminal::DiscardTypeahead() {

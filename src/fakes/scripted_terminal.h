@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -20,6 +21,8 @@ class ScriptedTerminal final : public Terminal {
     Key key;
     bool isBreak = false;
   };
+
+  ScriptedTerminal() : Terminal(breakPending_) {}
 
   bool Attached() const override { return attached_; }
   void Present(const ScreenCells& cells, std::span<const ScreenRect> scrolls,
@@ -50,7 +53,7 @@ class ScriptedTerminal final : public Terminal {
  private:
   bool attached_ = true;
   std::deque<Step> script_;
-  bool breakPending_ = false;
+  std::atomic<bool> breakPending_{false};
   int breakAtPresent_ = -1;
   int presents_ = 0;
   int restores_ = 0;

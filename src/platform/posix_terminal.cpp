@@ -38,7 +38,8 @@ termios RawModes(termios modes) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(SignalState& signals, const char* device) : signals_(signals) {
+PosixTerminal::PosixTerminal(SignalState& signals, const char* device)
+    : Terminal(signals.breakPending), signals_(signals) {
   const int descriptor = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return;
   if (::tcgetattr(descriptor, &signals_.savedModes) != 0) {

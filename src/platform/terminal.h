@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -15,7 +16,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // False when the program runs headless: nothing is drawn, ReadKey gives Closed.
+  // False when the program runs headless: nothing is drawn, ReadKey gives
+  // Closed. A terminal that is not attached never becomes so.
   virtual bool Attached() const = 0;
 
   // Brings the view up to date with `cells`. `scrolls` are the window scrolls
@@ -33,6 +35,12 @@ class Terminal {
 
   // True once for each Ctrl-Break (the terminal's interrupt key) since the last call.
   virtual bool TakeBreak() = 0;
+  // False only when TakeBreak would give false: for a terminal whose breaks
+  // arrive as the flag it named, one load of that flag instead of a call, as
+  // the console asks at the end of every write; true for any other.
+  bool BreakMayBePending() const {
+    return breakFlag_ == nullptr || breakFlag_->load(std::memory_order_relaxed);
+  }
 
   // The terminal's size as the view last drew on it; 80 x 25 when nothing
   // is attached (or the size is not known).
@@ -46,6 +54,14 @@ class Terminal {
   // afterwards lands inside it (EndPosition). For the end of the run. The
   // screen's content stays. Safe to call more than once.
   virtual void Restore() = 0;
+
+ protected:
+  Terminal() = default;
+  // For a terminal whose TakeBreak is true only while `breakFlag` is set.
+  explicit Terminal(const std::atomic<bool>& breakFlag) : breakFlag_(&breakFlag) {}
+
+ private:
+  const std::atomic<bool>* breakFlag_ = nullptr;
 };
 
 }  // namespace lc

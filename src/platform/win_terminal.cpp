@@ -28,7 +28,8 @@ bool IsHighSurrogate(wchar_t unit) {
 
 }  // namespace
 
-WinTerminal::WinTerminal(WinConsoleState& console) : console_(console) {
+WinTerminal::WinTerminal(WinConsoleState& console)
+    : Terminal(console.breakPending), console_(console) {
   const HANDLE input = OpenConsole(L"CONIN$");
   const HANDLE output = OpenConsole(L"CONOUT$");
   DWORD inputMode = 0;

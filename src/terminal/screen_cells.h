@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace lc {
@@ -43,8 +44,13 @@ struct ScreenRect {
   std::uint8_t bottom;
   int Width() const { return right - left + 1; }
   int Height() const { return bottom - top + 1; }
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+  // As one 32-bit comparison: the console compares its window with the
+  // last scroll at every scroll.
+  friend bool operator==(const ScreenRect& a, const ScreenRect& b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
 };
+static_assert(sizeof(ScreenRect) == sizeof(std::uint32_t));
 
 struct CursorPosition {
   std::uint8_t column;

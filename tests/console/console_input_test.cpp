@@ -113,6 +113,38 @@ TEST_F(BreakHandling, ABreakDuringWritesEchoesCaretCAndEndsWith255) {
   EXPECT_EQ(terminal.Shown(), console.Cells());
 }
 
+// A hang-up's panel line is three writes; a break that arrives during any
+// of them is acted on at the end of that write, in the panel whose rows
+// scrolls have rotated.
+TEST_F(BreakHandling, ABreakDuringAnyWriteOfAReportIsActedOnAtItsEnd) {
+  const std::vector<std::pair<std::string, std::string>> rows{
+      // The bottom row and the one above it, from the panel's left column.
+      {"     =[> ^C ", "line 12 "},
+      {"     =[> SYSOP ^C ", "line 12 "},
+      {"^C ", "     =[> SYSOP hung up on the system! "},
+  };
+  for (int write = 0; write < 3; ++write) {
+    SCOPED_TRACE(write);
+    console.SetWindow(4, 9, 77, 20);
+    console.ClearWindow();
+    for (int line = 1; line <= 12; ++line) console.WriteLine("line " + std::to_string(line));
+    terminal.BreakAtPresent(terminal.Presents() + 1 + write);
+    const auto exit = ExitOf([&] {
+      console.WriteText("     =[> ");
+      console.WriteText("SYSOP ");
+      console.WriteLine("hung up on the system!");
+    });
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->code, 255);
+    const auto& [caretRow, rowAbove] = rows[static_cast<std::size_t>(write)];
+    EXPECT_EQ(Row(19, 4, 3 + static_cast<int>(caretRow.size())), caretRow);
+    EXPECT_EQ(Row(18, 4, 3 + static_cast<int>(rowAbove.size())), rowAbove);
+    EXPECT_EQ(Row(20, 4, 77), std::string(74, ' '));
+    EXPECT_EQ(console.Cursor(), (CursorPosition{4, 20}));
+    EXPECT_EQ(terminal.Shown(), console.Cells());
+  }
+}
+
 TEST_F(BreakHandling, ABreakWhileReadingDiscardsTypeaheadAndEndsWith255) {
   terminal.Type("ab");
   terminal.PressBreak();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -229,6 +230,83 @@ TEST_F(Writing, PlainTextLandsCellByCellUpToAndAcrossTheRightColumn) {
       }
     }
   }
+}
+
+// Texts of every length up to 20 with a control byte in every place, in
+// the progress panel with its rows rotated by scrolls: the control byte
+// acts where it stands and the bytes around it are drawn as their own.
+TEST_F(Writing, EveryControlByteActsWhereverItStandsInATextOfAnyLength) {
+  const ScreenRect panel{4, 9, 77, 20};
+  const int row = 12;
+  const int start = 10;
+  for (const char control : {'\a', '\b', '\n', '\r'}) {
+    for (int length = 1; length <= 20; ++length) {
+      for (int at = 0; at < length; ++at) {
+        console.SetWindow(panel.left, panel.top, panel.right, panel.bottom);
+        console.ClearWindow();
+        for (int scroll = 0; scroll < 5; ++scroll) console.WriteLine();
+        console.MoveCursor(start - panel.left + 1, row - panel.top + 1);
+        sounds.clear();
+        std::string text;
+        for (int k = 0; k < length; ++k) text += static_cast<char>('A' + k);
+        const std::string before = text.substr(0, at);
+        const std::string after = text.substr(at + 1);
+        text[at] = control;
+        console.WriteText(text);
+        const std::string where = std::to_string(int{control}) + " at " + std::to_string(at) +
+                                  " of " + std::to_string(length);
+        std::string expected = std::string(start - panel.left, ' ') + before;
+        std::string next;  // the row below
+        int column = start + at;
+        int cursorRow = row;
+        switch (control) {
+          case '\a':
+            expected += after;
+            column += static_cast<int>(after.size());
+            EXPECT_EQ(sounds, (SoundLog{{SoundEvent::Kind::Beep, 0}})) << where;
+            break;
+          case '\b':
+            // Back one column, the cell kept until the bytes after it land.
+            column = std::max(column - 1, int{panel.left});
+            expected.replace(column - panel.left, after.size(), after);
+            column += static_cast<int>(after.size());
+            break;
+          case '\n':
+            next = std::string(column - panel.left, ' ') + after;
+            column += static_cast<int>(after.size());
+            cursorRow = row + 1;
+            break;
+          case '\r':
+            expected.replace(0, after.size(), after);
+            column = panel.left + static_cast<int>(after.size());
+            break;
+        }
+        EXPECT_EQ(Row(row, panel.left, panel.left + static_cast<int>(expected.size()) - 1),
+                  expected)
+            << where;
+        EXPECT_EQ(Row(row + 1, panel.left, panel.left + static_cast<int>(next.size()) - 1), next)
+            << where;
+        EXPECT_EQ(console.Cursor(), (CursorPosition{static_cast<std::uint8_t>(column),
+                                                    static_cast<std::uint8_t>(cursorRow)}))
+            << where;
+      }
+    }
+  }
+}
+
+// A text that reaches past the right column in the bottom row scrolls the
+// panel at once and goes on at the left column of the new bottom row.
+TEST_F(Writing, AWrapInTheBottomRowOfTheRotatedPanelScrollsAtOnce) {
+  console.SetWindow(4, 9, 77, 20);
+  console.ClearWindow();
+  for (int line = 1; line <= 15; ++line) console.WriteLine("line " + std::to_string(line));
+  console.MoveCursor(67, 12);  // column 70 of the bottom row
+  console.WriteText("ABCDEFGHIJKL");
+  EXPECT_EQ(Row(18, 4, 11), "line 15 ");
+  EXPECT_EQ(Row(19, 66, 77), "    ABCDEFGH");
+  EXPECT_EQ(Row(20, 4, 9), "IJKL  ");
+  EXPECT_EQ(console.Cursor(), (CursorPosition{8, 20}));
+  EXPECT_EQ(Row(9, 4, 11), "line 6  ");  // the wrap scrolled "line 5" away
 }
 
 TEST_F(Writing, WritingPastTheRightColumnWrapsAtOnce) {

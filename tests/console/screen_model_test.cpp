@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/test_random.h"
@@ -35,6 +36,27 @@ Cell Numbered(int n) {
   return Cell{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8)};
 }
 
+// Writes the run `first` to `last` of `row` in both models, as the console
+// writes a text: characters numbered from `stamp` on, in one attribute.
+void WriteNumberedRun(ScreenModel& model, PlainScreen& plain, int first, int row, int last,
+                      int stamp) {
+  const std::uint8_t attribute = Numbered(stamp).attribute;
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text.push_back(static_cast<char>(Numbered(stamp + column).character));
+    plain.cells[CellIndex(column, row)] = Cell{Numbered(stamp + column).character, attribute};
+  }
+  const ScreenCells before = model.Cells();
+  if (!model.WriteRun(first, row, text.data(), text.size(), attribute)) {
+    // A run that the model does not store in one piece: nothing written,
+    // and the console puts its cells one by one.
+    ASSERT_EQ(model.Cells(), before);
+    for (int column = first; column <= last; ++column) {
+      model.Put(column, row, plain.cells[CellIndex(column, row)]);
+    }
+  }
+}
+
 TEST(ScreenModelTest, AScrolledPanelReadsLikeMovedRows) {
   ScreenModel model;
   PlainScreen plain;
@@ -42,11 +64,7 @@ TEST(ScreenModelTest, AScrolledPanelReadsLikeMovedRows) {
   for (int k = 0; k < 1000; ++k) {
     model.ScrollUp(panel, Cell{' ', 0x1F});
     plain.ScrollUp(panel, Cell{' ', 0x1F});
-    Cell* run = model.Run(6, 20, 6 + k % 30);
-    for (int column = 6; column <= 6 + k % 30; ++column) {
-      run[column - 6] = Numbered(k + column);
-      plain.cells[CellIndex(column, 20)] = Numbered(k + column);
-    }
+    WriteNumberedRun(model, plain, 6, 20, 6 + k % 30, k);
     for (int row = 1; row <= kScreenRows; ++row) {
       for (int column = 1; column <= kScreenColumns; ++column) {
         ASSERT_EQ(model.At(column, row), plain.cells[CellIndex(column, row)])
@@ -95,11 +113,7 @@ TEST(ScreenModelTest, EveryOperationMatchesThePlainModel) {
         const int row = random.Between(rect.top, rect.bottom);
         const int first = random.Between(1, kScreenColumns);
         const int last = random.Between(first, kScreenColumns);
-        Cell* run = model.Run(first, row, last);
-        for (int column = first; column <= last; ++column) {
-          run[column - first] = Numbered(stamp + column);
-          plain.cells[CellIndex(column, row)] = Numbered(stamp + column);
-        }
+        WriteNumberedRun(model, plain, first, row, last, stamp);
         break;
       }
     }

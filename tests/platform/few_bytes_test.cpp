@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lc::test {
 namespace {
@@ -22,11 +23,27 @@ TEST(FewBytesTest, SameBytesSeesADifferenceInAnyByte) {
   }
 }
 
+// Every count up to a screen row: the blocks cover each byte from 0 up to
+// the count and none past it, each block of a size the loads can take.
+TEST(FewBytesTest, ForFewBytesCoversEveryByteOfTheCountAndNoMore) {
+  for (std::size_t count = 0; count <= 80; ++count) {
+    std::vector<int> covered(96, 0);
+    ForFewBytes(count, [&](std::size_t at, auto size) {
+      static_assert(size == 16 || size == 8 || size == 4 || size == 1);
+      for (std::size_t k = at; k < at + size; ++k) ++covered.at(k);
+    });
+    for (std::size_t k = 0; k < covered.size(); ++k) {
+      EXPECT_EQ(covered[k] > 0, k < count) << count << ": byte " << k;
+    }
+  }
+}
+
 #ifndef NDEBUG
 TEST(FewBytesDeathTest, SizesOutOfBoundsStopADebugBuild) {
   const char from[64] = {};
   EXPECT_DEATH(SameBytes(from, std::string_view(from, 7)), "text.size");
   EXPECT_DEATH(SameBytes(from, std::string_view(from, 17)), "text.size");
+  EXPECT_DEATH(ForFewBytes(81, [](std::size_t, auto) {}), "count");
 }
 #endif
 
