@@ -9,6 +9,7 @@ namespace lc {
 ScreenModel::ScreenModel() {
   std::fill_n(planes_.begin(), kCells, ' ');
   std::fill_n(planes_.begin() + kAttributes, kCells, 0x07);
+  Rotate(0);
 }
 
 Cell ScreenModel::At(int column, int row) const {
@@ -26,6 +27,7 @@ void ScreenModel::Fill(ScreenRect rect, Cell cell) {
   for (int row = rect.top; row <= rect.bottom; ++row) {
     FillRow(CellIndex(rect.left, row), rect.Width(), cell);
   }
+  unjoinedRows_ |= RowSpan(rect.top, rect.bottom);
 }
 
 void ScreenModel::Rearea(ScreenRect rect) {
@@ -41,14 +43,31 @@ void ScreenModel::Copy(const std::uint8_t* block, std::size_t pairs) {
     planes_[k] = block[2 * k];
     planes_[kAttributes + k] = block[2 * k + 1];
   }
+  if (pairs > 0) unjoinedRows_ |= RowSpan(1, static_cast<int>((pairs - 1) / kScreenColumns) + 1);
 }
 
 const ScreenCells& ScreenModel::Cells() const {
-  Settle();
-  for (std::size_t k = 0; k < cells_.size(); ++k) {
-    cells_[k] = Cell{planes_[k], planes_[kAttributes + k]};
+  // Read through the rotation, which stays: settling would move every row
+  // of the scroll area at every frame.
+  const int left = rotation_.left;
+  const int right = rotation_.right;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if ((unjoinedRows_ & RowBit(row)) == 0) continue;
+    if (left > 1) JoinRun(1, row, left - 1);
+    JoinRun(left, row, right);
+    if (right < kScreenColumns) JoinRun(right + 1, row, kScreenColumns);
   }
+  unjoinedRows_ = 0;
   return cells_;
+}
+
+void ScreenModel::JoinRun(int column, int row, int right) const {
+  const int to = CellIndex(column, row);
+  const int from = RunIndex(column, row, right);
+  for (int k = 0; k <= right - column; ++k) {
+    cells_[static_cast<std::size_t>(to + k)] =
+        Cell{planes_[static_cast<std::size_t>(from + k)], planes_[kAttributes + from + k]};
+  }
 }
 
 void ScreenModel::Settle() const {

@@ -18,9 +18,10 @@ namespace lc {
 //  - the rows of one rectangle, the scroll area, may be stored in rotated
 //    order: a scroll turns the rotation on by one and writes only the row
 //    that comes in at the bottom, moving no cell.
-// Every read sees each cell in its place: At, and Cells, which puts the rows
-// back in order and the planes together first, a matter of a microsecond
-// that the console pays once a frame.
+// Every read sees each cell in its place: At, and Cells, which puts the
+// planes together, reading through the rotation, for the rows changed since
+// it was last asked (a matter of a microsecond that the console pays once a
+// frame).
 //
 // Cells outside the rectangle written, filled or scrolled never change.
 class ScreenModel {
@@ -44,12 +45,14 @@ class ScreenModel {
       std::memcpy(at + offset, text + offset, size);
       std::memcpy(at + kAttributes + offset, attributes, size);
     });
+    unjoinedRows_ |= RowBit(row);
     return true;
   }
   void Put(int column, int row, Cell cell) {
     std::uint8_t* at = &planes_[RunIndex(column, row, column)];
     at[0] = cell.character;
     at[kAttributes] = cell.attribute;
+    unjoinedRows_ |= RowBit(row);
   }
   // Gives every cell of `rect` the value `cell`.
   void Fill(ScreenRect rect, Cell cell);
@@ -58,6 +61,7 @@ class ScreenModel {
   // every report.
   void ScrollUp(ScreenRect rect, Cell blank) {
     if (rect != area_) Rearea(rect);
+    unjoinedRows_ |= RowSpan(rect.top, rect.bottom);
     // The stored row of the top row, whose content is lost, becomes the
     // bottom row: with the rows rotated by shift_ it is shift_ rows below.
     FillRow(CellIndex(area_.left, area_.top) + rotation_.offset, area_.Width(), blank);
@@ -122,6 +126,9 @@ class ScreenModel {
   }
   // Stores the scroll area's rows in order again.
   void Settle() const;
+  // Puts the cells `column` to `right` of `row` (all within the rotated
+  // columns, or none) together into cells_.
+  void JoinRun(int column, int row, int right) const;
   // Makes `rect` the scroll area, its rows in order.
   void Rearea(ScreenRect rect);
 
@@ -145,9 +152,12 @@ class ScreenModel {
     int offset;
     int wrappedOffset;
   };
-  mutable Rotation rotation_{1, 0, 1, kScreenColumns, kScreenRows, 0, 0};
-  // What Cells gave last.
+  mutable Rotation rotation_{};  // Rotate(0) of the first area, from the constructor
+  // What Cells gave last, and the rows whose cells have changed since: only
+  // those are put together again, as a frame shows the few rows a report
+  // wrote while a test's terminal may be shown every write.
   mutable ScreenCells cells_;
+  mutable std::uint32_t unjoinedRows_ = RowSpan(1, kScreenRows);
 };
 
 }  // namespace lc

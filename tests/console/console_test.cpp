@@ -325,6 +325,21 @@ TEST_F(Writing, TheBottomRightCellScrollsTheWindowAtOnce) {
   EXPECT_EQ(Row(1, 1, 9), "         ");  // the first row scrolled away
 }
 
+// The first scroll of the whole screen, and a write into the row that came
+// in, on a headless terminal, which asks for the cells only at the end.
+TEST_F(Writing, AWriteAfterTheWholeScreenScrolledLandsInTheNewBottomRow) {
+  terminal.SetHeadless();
+  console.MoveCursor(1, 25);
+  console.WriteText(std::string(80, 'y'));
+  console.SetForeground(2);
+  console.WriteText("z");
+  EXPECT_EQ(console.At(1, 25).character, 'z');
+  EXPECT_EQ(Row(25, 1, 3), "z  ");
+  EXPECT_EQ(Row(24), std::string(80, 'y'));
+  EXPECT_TRUE(RowAttribute(1, 1, kScreenColumns, 0x07));
+  EXPECT_TRUE(RowAttribute(25, 1, 1, 0x02));
+}
+
 TEST_F(Writing, WriteLineScrollsOnlyTheWindowAndTheNewRowTakesTheAttributeOfThatMoment) {
   console.FillWindow('.', 0x07);
   console.SetWindow(4, 9, 77, 20);
