@@ -139,17 +139,18 @@ inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const cha
                                                      LineSpan* lines, std::size_t block,
                                                      const char* bytes, std::size_t count) {
   const BlockMarks marks = Set::Mark(bytes);
+  const std::uint64_t valid = LowBits(count);
   // Line ends stay, so that each line's stripped text ends where its line end stands.
-  const std::uint64_t keep =
-      (~DroppedBits(marks.codes, state.carry) | marks.lineEnds) & LowBits(count);
+  const std::uint64_t keep = (~DroppedBits(marks.codes, state.carry) | marks.lineEnds) & valid;
   const std::size_t base = state.written;
   state.written += Set::Compact(bytes, keep, stripped + base);
   const std::size_t at = block * kBlockBytes;
-  const std::uint64_t ends = marks.lineEnds & LowBits(count);
+  const std::uint64_t ends = marks.lineEnds & valid;
   const std::uint64_t withHyphen =
-      EndsOfLinesHolding(ends, marks.hyphens & LowBits(count), state.hyphenCarry);
+      EndsOfLinesHolding(ends, marks.hyphens & valid, state.hyphenCarry);
   for (std::uint64_t left = ends; left != 0; left &= left - 1) {
     const auto bit = static_cast<std::size_t>(__builtin_ctzll(left));
+    // LowBits(bit) without its test for 64: a line end's bit is below it.
     const std::uint64_t before = (std::uint64_t{1} << bit) - 1;
     TakeLine(state, chunk, size, stripped, lines, at + bit, base + Set::Count(keep & before),
              ((withHyphen >> bit) & 1) != 0);
