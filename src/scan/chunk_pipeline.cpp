@@ -109,7 +109,8 @@ ChunkPipeline::ReadEnd ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slo
     return ReadEnd::LogEnd;
   }
   if (stopReading_.load()) {
-    slot.stage.store(Stage::Free, std::memory_order_relaxed);
+    // The calling thread may wait for the slot to be read.
+    Free(slot);
     return ReadEnd::ScanLeft;
   }
   slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
