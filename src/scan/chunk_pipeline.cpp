@@ -95,8 +95,7 @@ void ChunkPipeline::Free(Slot& slot) {
   slot.stage.notify_all();
 }
 
-ChunkPipeline::ReadEnd ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot,
-                                                std::size_t at) {
+ChunkPipeline::ReadEnd ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
   slot.stage.store(Stage::Reading, std::memory_order_relaxed);
   bool read = false;
   try {
@@ -179,8 +178,7 @@ void ChunkPipeline::Reclaim() {
 }
 
 LogChunkReader* ChunkPipeline::ScanAlone(LogSequence& logs, LogChunkReader* reader,
-                                         ScanState& state, const Report& report,
-                                         const Tick& tick) {
+                                         ScanState& state, const Report& report, const Tick& tick) {
   Slot& slot = slots_[0];
   while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold) {
     if (reader->Next(slot.chunk, shape_.soloChunkBytes)) {

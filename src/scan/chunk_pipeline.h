@@ -63,8 +63,7 @@ class ChunkPipeline {
   // turn has ended, or after a log's turn that ended with a failed read
   // returns. An exception from a read or a scan is thrown here in the
   // chunk's turn; one from report, tick or `logs` ends the scan at once.
-  void ScanLogs(LogSequence& logs, ScanState& state, const Report& report,
-                const Tick& tick = {});
+  void ScanLogs(LogSequence& logs, ScanState& state, const Report& report, const Tick& tick = {});
 
   // One slot being read, one for each scanner and the calling thread, and
   // a few more so that the reader can go on while the oldest ones wait.

@@ -91,7 +91,9 @@ Diagnosis MissingLogDiagnosis(const ProgramState& state, int index) {
 class SysopLogs final : public LogSequence {
  public:
   explicit SysopLogs(ProgramState& state)
-      : state_(state), lastLog_(state.bbsPaths.olderLogCount), log_(state.platform.files, state.io) {}
+      : state_(state),
+        lastLog_(state.bbsPaths.olderLogCount),
+        log_(state.platform.files, state.io) {}
 
   LogChunkReader* OpenNext() override {
     if (opened_ > 0) {
@@ -143,9 +145,9 @@ class SysopLogs final : public LogSequence {
   const int lastLog_;
   TextFile log_;
   std::optional<LogChunkReader> reader_;
-  int opened_ = 0;  // logs opened, or tried
-  int turns_ = 0;   // logs whose turn has begun, or tried
-  std::string path_;  // of the log opened last
+  int opened_ = 0;                    // logs opened, or tried
+  int turns_ = 0;                     // logs whose turn has begun, or tried
+  std::string path_;                  // of the log opened last
   std::optional<Diagnosis> missing_;  // the last log tried could not be opened
   int closeError_ = 0;                // the last log opened could not be closed
   IoFailure closeFailure_;

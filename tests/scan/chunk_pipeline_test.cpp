@@ -141,7 +141,8 @@ TEST(ChunkPipelineTest, AThrowFromReportOrTickEndsTheScanAtOnce) {
       WatchedLog next(Calls(10 * kCallsARead) + "Logon\r\n-- ANN #1\r\n-= Hung Up =-");
       LogChunkReader nextReader(next.file);
       std::vector<std::string> names;
-      ScanOneLog(pipeline, nextReader, state, [&](std::string_view name) { names.emplace_back(name); });
+      ScanOneLog(pipeline, nextReader, state,
+                 [&](std::string_view name) { names.emplace_back(name); });
       EXPECT_EQ(names.size(), 10 * kCallsARead + 1) << c.what;
       EXPECT_EQ(names.back(), "ANN ") << c.what;
     }
@@ -235,7 +236,7 @@ TEST(ChunkPipelineTest, ThreadsThatCannotStartLeaveTheScanAsItWould) {
           file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
           LogChunkReader reader(file);
           ScanOneLog(pipeline, reader, state,
-                           [&](std::string_view name) { result.hangups.emplace_back(name); });
+                     [&](std::string_view name) { result.hangups.emplace_back(name); });
           file.Close(Unguarded);
         }
         result.userOnline = state.userOnline;

@@ -16,8 +16,8 @@
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
 #include "scan/log_chunk_reader.h"
-#include "scan/log_sequence.h"
 #include "scan/log_scanner.h"
+#include "scan/log_sequence.h"
 #include "scan/reference_line_machine.h"
 #include "support/test_random.h"
 

@@ -54,7 +54,8 @@ std::vector<std::string> PanelAfter(const std::vector<std::string>& lines) {
 // The lines a log's turn writes: its progress lines, then the reports of
 // its first `calls` calls.
 void AddTurn(std::vector<std::string>& lines, int index, std::size_t calls) {
-  lines.insert(lines.end(), {"", "  \xFE [ Reading SysOp Log # " + std::to_string(index) + " ]", ""});
+  lines.insert(lines.end(),
+               {"", "  \xFE [ Reading SysOp Log # " + std::to_string(index) + " ]", ""});
   for (std::size_t call = 0; call < calls; ++call) lines.push_back(ReportOf(call));
 }
 
@@ -77,8 +78,7 @@ struct Shape {
   bool readerThread;
   unsigned spinPolls;
 };
-constexpr Shape kShapes[] = {{"reading thread", 3, true, 100},
-                             {"reading caller", 2, false, 0}};
+constexpr Shape kShapes[] = {{"reading thread", 3, true, 100}, {"reading caller", 2, false, 0}};
 
 ScanShape ShapeOf(const Shape& shape) {
   ScanShape scanShape;
@@ -177,10 +177,18 @@ TEST(LogSequenceTest, ABreakWithTheNextLogOpenStopsCleanly) {
 // 0x1A: the logs are opened, read and closed in the order, and by the
 // reads, of a scan that reads them line by line.
 TEST(LogSequenceTest, TheFileOperationsComeInTheOrderOfALineByLineScan) {
-  const std::vector<std::string> logs = {
-      Calls(3 * kCallsARead), "", Calls(7), Calls(9 * kCallsARead) + "Logon\r\n-- ANN #1",
-      "-= Hung Up =-\r\n", Calls(kCallsARead), Calls(2 * kCallsARead) + "\x1A" + Calls(99), "",
-      Calls(5 * kCallsARead + 3), "\r\n", Calls(kCallsARead - 1), Calls(4 * kCallsARead)};
+  const std::vector<std::string> logs = {Calls(3 * kCallsARead),
+                                         "",
+                                         Calls(7),
+                                         Calls(9 * kCallsARead) + "Logon\r\n-- ANN #1",
+                                         "-= Hung Up =-\r\n",
+                                         Calls(kCallsARead),
+                                         Calls(2 * kCallsARead) + "\x1A" + Calls(99),
+                                         "",
+                                         Calls(5 * kCallsARead + 3),
+                                         "\r\n",
+                                         Calls(kCallsARead - 1),
+                                         Calls(4 * kCallsARead)};
   const auto logOperations = [](const std::vector<std::string>& operations) {
     std::vector<std::string> onLogs;
     std::copy_if(operations.begin(), operations.end(), std::back_inserter(onLogs),
