@@ -258,7 +258,10 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
             reading = nullptr;
           }
         }
-      } else if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+      } else if (const std::optional<std::size_t> other =
+                     toScan_.Awaited() ? std::nullopt : toScan_.TryPop()) {
+        // Only while every scanner is busy: a chunk scanned here keeps this
+        // thread from the log's end, where the reader may wait for it.
         ScanSlot(slots_[*other], scanner_);
       } else if (!SpinPoll(shape_.spinPolls, [&] {
                    return replayable(slot.stage.load(std::memory_order_relaxed)) ||

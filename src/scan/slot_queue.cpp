@@ -18,6 +18,11 @@ void SlotQueue::Push(std::size_t slot) {
 }
 
 std::optional<std::size_t> SlotQueue::Pop(std::stop_token stop, unsigned spinPolls) {
+  poppers_.fetch_add(1, std::memory_order_relaxed);
+  struct Left {
+    std::atomic<unsigned>& poppers;
+    ~Left() { poppers.fetch_sub(1, std::memory_order_relaxed); }
+  } left{poppers_};
   // A number another thread popped first is looked for again: the threads
   // that lost it keep spinning instead of going to sleep at once.
   std::optional<std::size_t> slot;
