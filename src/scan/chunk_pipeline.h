@@ -30,8 +30,8 @@ namespace lc {
 // takes the slots back in log order and puts their outcomes together with
 // the real state: it reports each hang-up that counts and calls tick() once
 // a chunk, so the reports and anything tick() does stay on it. While the
-// slot whose turn it is is not scanned yet, the calling thread scans one
-// from the queue too. The ring goes on from one log into the next: a slot
+// slot whose turn it is is not scanned yet and no scanner waits for work,
+// the calling thread scans one from the queue too. The ring goes on from one log into the next: a slot
 // marks where a log ends, and as soon as the reader reaches a log's end
 // without a failure the calling thread opens the next log (between its
 // other work) and the reader goes on with it, while the last chunks of the
@@ -101,6 +101,8 @@ class ChunkPipeline {
   void StartThreads();
   // Reads the log's next chunk into `slot` (number `at`), the reader's.
   ReadEnd ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at);
+  // Whether the log whose end `slot` holds was read to its end without a
+  // failure, so that the next one is to be opened.
   static bool ReadToEnd(const Slot& slot) { return slot.failure == nullptr && slot.readError == 0; }
   // Hands a slot at a log's end on to the calling thread.
   static void MarkEnded(Slot& slot);
@@ -111,7 +113,7 @@ class ChunkPipeline {
   void Scan(std::stop_token stop);
   // Scans a slot the scanners own, popped from the queue, and hands it on.
   void ScanSlot(Slot& slot, ChunkScanner& scanner);
-  // Gives a slot the calling thread owns back to the reader.
+  // Gives a slot back to the reader, waking whoever waits for it.
   static void Free(Slot& slot);
   // Frees every slot once it is no longer being read or scanned, those in
   // the queue too.
