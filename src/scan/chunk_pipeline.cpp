@@ -236,6 +236,10 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
       handover_.Withdraw();
     }
   };
+  // Beside a reading thread, a chunk is scanned here only while every
+  // scanner is busy: scanning it would keep this thread from a log's end,
+  // where the reader may wait for it.
+  const auto leaveToScanners = [&] { return !readsHere && toScan_.Awaited(); };
   const auto replayable = [](Stage stage) {
     return stage == Stage::Scanned || stage == Stage::Ended;
   };
@@ -259,13 +263,12 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
           }
         }
       } else if (const std::optional<std::size_t> other =
-                     toScan_.Awaited() ? std::nullopt : toScan_.TryPop()) {
-        // Only while every scanner is busy: a chunk scanned here keeps this
-        // thread from the log's end, where the reader may wait for it.
+                     leaveToScanners() ? std::nullopt : toScan_.TryPop()) {
         ScanSlot(slots_[*other], scanner_);
       } else if (!SpinPoll(shape_.spinPolls, [&] {
                    return replayable(slot.stage.load(std::memory_order_relaxed)) ||
-                          toScan_.Holds() || (!readsHere && handover_.Returned());
+                          (toScan_.Holds() && !leaveToScanners()) ||
+                          (!readsHere && handover_.Returned());
                  })) {
         AwaitChange(slot.stage, stage);
       }

@@ -30,8 +30,9 @@ namespace lc {
 // takes the slots back in log order and puts their outcomes together with
 // the real state: it reports each hang-up that counts and calls tick() once
 // a chunk, so the reports and anything tick() does stay on it. While the
-// slot whose turn it is is not scanned yet and no scanner waits for work,
-// the calling thread scans one from the queue too. The ring goes on from one log into the next: a slot
+// slot whose turn it is is not scanned yet, the calling thread scans one
+// from the queue too (beside a reading thread, only while no scanner waits
+// for one). The ring goes on from one log into the next: a slot
 // marks where a log ends, and as soon as the reader reaches a log's end
 // without a failure the calling thread opens the next log (between its
 // other work) and the reader goes on with it, while the last chunks of the
