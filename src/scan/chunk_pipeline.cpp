@@ -45,21 +45,23 @@ Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls 
 
 }  // namespace
 
-// Ends the threads' work on one log, however ScanLog is left: the reading
-// thread reads no further and gives the reader back, every scan of the
-// log's chunks is waited for, and every slot is free again.
-class ChunkPipeline::LogEnd {
+// Ends the threads' work, however the scan is left: the reading thread
+// reads no further and gives its reader back, every scan of a chunk is
+// waited for, every slot is free again and the ring starts again at its
+// first slot.
+class ChunkPipeline::ThreadsStop {
  public:
-  explicit LogEnd(ChunkPipeline& pipeline) : pipeline_(pipeline) {}
-  LogEnd(const LogEnd&) = delete;
-  LogEnd& operator=(const LogEnd&) = delete;
-  ~LogEnd() {
+  explicit ThreadsStop(ChunkPipeline& pipeline) : pipeline_(pipeline) {}
+  ThreadsStop(const ThreadsStop&) = delete;
+  ThreadsStop& operator=(const ThreadsStop&) = delete;
+  ~ThreadsStop() {
     pipeline_.stopReading_.store(true);
     // The reading thread may wait for a slot the calling thread holds; after
     // it has stopped, it may still have handed on the slot it was reading.
     pipeline_.Reclaim();
-    pipeline_.handover_.AwaitReturn();
+    pipeline_.handover_.Withdraw();
     pipeline_.Reclaim();
+    pipeline_.readAt_ = 0;
     pipeline_.stopReading_.store(false);
   }
 
@@ -88,11 +90,12 @@ void ChunkPipeline::StartThreads() {
 
 void ChunkPipeline::Free(Slot& slot) {
   slot.failure = nullptr;
+  slot.readError = 0;
   slot.stage.store(Stage::Free, std::memory_order_release);
   slot.stage.notify_all();
 }
 
-bool ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
+ChunkPipeline::ReadEnd ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
   slot.stage.store(Stage::Reading, std::memory_order_relaxed);
   bool read = false;
   try {
@@ -101,30 +104,48 @@ bool ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at)
     slot.failure = std::current_exception();
   }
   if (!read) {
-    slot.stage.store(Stage::Ended, std::memory_order_release);
-    slot.stage.notify_all();
-    return false;
+    slot.readError = reader.Error();
+    return ReadEnd::LogEnd;
   }
   if (stopReading_.load()) {
-    slot.stage.store(Stage::Free, std::memory_order_relaxed);
-    return false;
+    // The calling thread may wait for the slot to be read.
+    Free(slot);
+    return ReadEnd::ScanLeft;
   }
   slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
   toScan_.Push(at);
-  return true;
+  return ReadEnd::Chunk;
+}
+
+void ChunkPipeline::MarkEnded(Slot& slot) {
+  slot.stage.store(Stage::Ended, std::memory_order_release);
+  slot.stage.notify_all();
 }
 
 void ChunkPipeline::Read(std::stop_token stop) {
-  while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) {
-    // Every log begins with the ring's first slot, all of them free.
-    for (std::size_t at = 0; !stopReading_.load(); at = (at + 1) % slotCount_) {
-      Slot& slot = slots_[at];
-      AwaitStage(
-          slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
-      if (stopReading_.load() || !ReadInto(*reader, slot, at)) break;
+  while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) ReadLog(*reader);
+}
+
+void ChunkPipeline::ReadLog(LogChunkReader& reader) {
+  while (!stopReading_.load()) {
+    const std::size_t at = readAt_;
+    Slot& slot = slots_[at];
+    AwaitStage(
+        slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
+    if (stopReading_.load()) break;
+    const ReadEnd end = ReadInto(reader, slot, at);
+    if (end == ReadEnd::ScanLeft) break;
+    readAt_ = (at + 1) % slotCount_;
+    if (end == ReadEnd::LogEnd) {
+      // Given back before the end is marked, so that the calling thread,
+      // once it sees the end, sees the reader given back too; the slot is
+      // still this thread's, the reader no longer.
+      handover_.Return(ReadToEnd(slot));
+      MarkEnded(slot);
+      return;
     }
-    handover_.Release();
   }
+  handover_.Return(false);
 }
 
 void ChunkPipeline::Scan(std::stop_token stop) {
@@ -148,65 +169,127 @@ void ChunkPipeline::Reclaim() {
   while (const std::optional<std::size_t> at = toScan_.TryPop()) Free(slots_[*at]);
   for (std::size_t at = 0; at < slotCount_; ++at) {
     Slot& slot = slots_[at];
-    const Stage stage =
-        AwaitStage(slot.stage, [](Stage stage) { return stage != Stage::Scanning; });
+    // A slot being read or scanned moves on by itself.
+    const Stage stage = AwaitStage(slot.stage, [](Stage stage) {
+      return stage != Stage::Scanning && stage != Stage::Reading;
+    });
     if (stage == Stage::Scanned || stage == Stage::Ended) Free(slot);
   }
 }
 
-bool ChunkPipeline::ScanAlone(LogChunkReader& reader, ScanState& state, const Report& report,
-                              const Tick& tick) {
+LogChunkReader* ChunkPipeline::ScanAlone(LogSequence& logs, LogChunkReader* reader,
+                                         ScanState& state, const Report& report, const Tick& tick) {
   Slot& slot = slots_[0];
   while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold) {
-    if (!reader.Next(slot.chunk, shape_.soloChunkBytes)) return false;
-    bytesRead_ += slot.chunk.size;
-    slot.outcome.BeginKnown(state);
-    scanner_.Scan(slot.chunk.Text(), slot.outcome);
-    slot.outcome.Replay(state, report);
-    if (tick) tick();
+    if (reader->Next(slot.chunk, shape_.soloChunkBytes)) {
+      bytesRead_ += slot.chunk.size;
+      slot.outcome.BeginKnown(state);
+      scanner_.Scan(slot.chunk.Text(), slot.outcome);
+      slot.outcome.Replay(state, report);
+      if (tick) tick();
+      continue;
+    }
+    const int readError = reader->Error();
+    LogChunkReader* next = readError == 0 ? logs.OpenNext() : nullptr;
+    logs.EndTurn(readError);
+    if (readError != 0 || !logs.BeginTurn()) return nullptr;
+    reader = next;
   }
-  return true;
+  return reader;
 }
 
-void ChunkPipeline::ScanLog(LogChunkReader& reader, ScanState& state, const Report& report,
-                            const Tick& tick) {
+void ChunkPipeline::ScanLogs(LogSequence& logs, ScanState& state, const Report& report,
+                             const Tick& tick) {
+  LogChunkReader* reader = logs.OpenNext();
+  if (!logs.BeginTurn()) return;
   if (scanners_.empty()) {
-    if (!ScanAlone(reader, state, report, tick)) return;
+    reader = ScanAlone(logs, reader, state, report, tick);
+    if (reader == nullptr) return;
     StartThreads();
     if (scanners_.empty()) {
-      ScanAlone(reader, state, report, tick);
+      ScanAlone(logs, reader, state, report, tick);
       return;
     }
   }
-  const LogEnd end(*this);
+  ScanThreaded(logs, *reader, state, report, tick);
+}
+
+void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanState& state,
+                                 const Report& report, const Tick& tick) {
+  const ThreadsStop stop(*this);
   const bool readsHere = !reader_.joinable();
-  if (!readsHere) handover_.Lend(reader);
-  std::size_t readAt = 0;
-  bool readEnded = !readsHere;
+  // The reader the calling thread reads through, when it is the reader.
+  LogChunkReader* reading = readsHere ? &first : nullptr;
+  if (!readsHere) handover_.Lend(first);
+  // Logs the reader has left for the next (opened, or found to have none),
+  // and logs whose end the calling thread has taken back.
+  std::size_t logsLeft = 0;
+  std::size_t logsEnded = 0;
+  const auto openNext = [&] {
+    LogChunkReader* next = logs.OpenNext();
+    ++logsLeft;
+    if (readsHere) {
+      reading = next;
+    } else if (next != nullptr) {
+      handover_.Lend(*next);
+    } else {
+      handover_.Withdraw();
+    }
+  };
+  // Beside a reading thread, a chunk is scanned here only while every
+  // scanner is busy: scanning it would keep this thread from a log's end,
+  // where the reader may wait for it.
+  const auto leaveToScanners = [&] { return !readsHere && toScan_.Awaited(); };
+  const auto replayable = [](Stage stage) {
+    return stage == Stage::Scanned || stage == Stage::Ended;
+  };
   for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
     Slot& slot = slots_[at];
-    const auto replayable = [](Stage stage) {
-      return stage == Stage::Scanned || stage == Stage::Ended;
-    };
     Stage stage = slot.stage.load(std::memory_order_acquire);
     while (!replayable(stage)) {
-      if (!readEnded && slots_[readAt].stage.load(std::memory_order_acquire) == Stage::Free) {
-        readEnded = !ReadInto(reader, slots_[readAt], readAt);
-        readAt = (readAt + 1) % slotCount_;
-      } else if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+      if (!readsHere && handover_.Returned()) {
+        openNext();
+      } else if (reading != nullptr &&
+                 slots_[readAt_].stage.load(std::memory_order_acquire) == Stage::Free) {
+        Slot& into = slots_[readAt_];
+        const std::size_t intoAt = readAt_;
+        readAt_ = (readAt_ + 1) % slotCount_;
+        if (ReadInto(*reading, into, intoAt) == ReadEnd::LogEnd) {
+          MarkEnded(into);
+          if (ReadToEnd(into)) {
+            openNext();
+          } else {
+            reading = nullptr;
+          }
+        }
+      } else if (const std::optional<std::size_t> other =
+                     leaveToScanners() ? std::nullopt : toScan_.TryPop()) {
         ScanSlot(slots_[*other], scanner_);
       } else if (!SpinPoll(shape_.spinPolls, [&] {
-                   return replayable(slot.stage.load(std::memory_order_relaxed)) || toScan_.Holds();
+                   return replayable(slot.stage.load(std::memory_order_relaxed)) ||
+                          (toScan_.Holds() && !leaveToScanners()) ||
+                          (!readsHere && handover_.Returned());
                  })) {
         AwaitChange(slot.stage, stage);
       }
       stage = slot.stage.load(std::memory_order_acquire);
     }
     if (slot.failure) std::rethrow_exception(slot.failure);
-    if (stage == Stage::Ended) return;
+    if (stage == Stage::Ended) {
+      const int readError = slot.readError;
+      const bool readToEnd = ReadToEnd(slot);
+      Free(slot);
+      // The reading thread gave the reader back before it marked the end.
+      if (readToEnd && logsLeft == logsEnded) openNext();
+      ++logsEnded;
+      logs.EndTurn(readError);
+      if (!readToEnd || !logs.BeginTurn()) return;
+      continue;
+    }
     slot.outcome.Replay(state, report);
     Free(slot);
     if (tick) tick();
+    if (!readsHere && handover_.Returned()) openNext();
   }
 }
 

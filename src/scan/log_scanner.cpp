@@ -1,5 +1,6 @@
 #include "scan/log_scanner.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "scan/hangup_counting.h"
 #include "scan/line_state_machine.h"
 #include "scan/log_chunk_reader.h"
+#include "scan/log_sequence.h"
 #include "shared/alerts.h"
 #include "shared/program_state.h"
 
@@ -80,6 +82,77 @@ Diagnosis MissingLogDiagnosis(const ProgramState& state, int index) {
   StopProgram(1, std::move(diagnosis));
 }
 
+// Logs 0 to bbsPaths.olderLogCount through one TextFile, on the calling
+// thread. A failed close or a missing log is found as soon as the log
+// before has been read, and raised only in its turn: the error is taken
+// from the IoState at once (left pending, it would end the run at the
+// next guarded console write) and the missing log's diagnosis is made
+// while the IoState still holds the failed open as its cause.
+class SysopLogs final : public LogSequence {
+ public:
+  explicit SysopLogs(ProgramState& state)
+      : state_(state),
+        lastLog_(state.bbsPaths.olderLogCount),
+        log_(state.platform.files, state.io) {}
+
+  LogChunkReader* OpenNext() override {
+    if (opened_ > 0) {
+      log_.Close(Unguarded);
+      if (state_.io.Pending()) {
+        closeError_ = TakeIoError(state_.io);
+        closeFailure_ = state_.io.Cause();
+        return nullptr;
+      }
+      if (opened_ > lastLog_) return nullptr;
+    }
+    const int index = opened_++;
+    path_ = LogPath(state_.bbsPaths.logDirectory, index);
+    if (log_.OpenRead(path_, Tested) != 0) {
+      missing_ = MissingLogDiagnosis(state_, index);
+      return nullptr;
+    }
+    reader_.emplace(log_);
+    return &*reader_;
+  }
+
+  bool BeginTurn() override {
+    const int index = turns_++;
+    if (index > lastLog_) return false;
+    // Nothing is opened after a missing log: it is the last one tried.
+    if (missing_ && index == opened_ - 1) {
+      StopAtMissingLog(state_.console, path_, std::move(*missing_));
+    }
+    WriteProgressLines(state_.console, index);
+    return true;
+  }
+
+  void EndTurn(int readError) override {
+    // A failed read ends the run once the lines read before it are told;
+    // the log stays open, nothing after it is opened.
+    if (readError != 0) {
+      state_.io.Fail(readError, log_.Failure("read"));
+      state_.io.Conclude(Guarded(FaultPlace::LogRead));
+    }
+    // Nothing is opened after a failed close: it is of the last log opened.
+    if (closeError_ != 0 && turns_ == opened_) {
+      state_.io.Fail(closeError_, closeFailure_);
+      state_.io.Conclude(Guarded(FaultPlace::LogClose));
+    }
+  }
+
+ private:
+  ProgramState& state_;
+  const int lastLog_;
+  TextFile log_;
+  std::optional<LogChunkReader> reader_;
+  int opened_ = 0;                    // logs opened, or tried
+  int turns_ = 0;                     // logs whose turn has begun, or tried
+  std::string path_;                  // of the log opened last
+  std::optional<Diagnosis> missing_;  // the last log tried could not be opened
+  int closeError_ = 0;                // the last log opened could not be closed
+  IoFailure closeFailure_;
+};
+
 }  // namespace
 
 bool NameWasCut(std::string_view name) {
@@ -92,10 +165,6 @@ void ScanLogs(ProgramState& state) {
 
 void ScanLogs(ProgramState& state, const ScanShape& shape) {
   Console& console = state.console;
-  const IoCheck readCheck = Guarded(FaultPlace::LogRead);
-  const IoCheck closeCheck = Guarded(FaultPlace::LogClose);
-  const int lastLog = state.bbsPaths.olderLogCount;
-
   ScanState scan;
   const ChunkPipeline::Report report = [&](std::string_view user) {
     ReportHangup(console, user);
@@ -105,27 +174,13 @@ void ScanLogs(ProgramState& state, const ScanShape& shape) {
   // the reports taking the time from its ticks, once a chunk, until the
   // scan ends, also by a stop.
   const ChunkPipeline::Tick tick = [&console] { console.Tick(); };
-  TextFile log(state.platform.files, state.io);
   struct TicksEnd {
     Console& console;
     ~TicksEnd() { console.EndTicks(); }
   } ticksEnd{console};
+  SysopLogs logs(state);
   ChunkPipeline pipeline(shape);
-  for (int index = 0; index <= lastLog; ++index) {
-    const std::string path = LogPath(state.bbsPaths.logDirectory, index);
-    if (log.OpenRead(path, Tested) != 0)
-      StopAtMissingLog(console, path, MissingLogDiagnosis(state, index));
-
-    WriteProgressLines(console, index);
-    LogChunkReader reader(log);
-    pipeline.ScanLog(reader, scan, report, tick);
-    // A failed read ends the run once the lines read before it are told.
-    if (reader.Error() != 0) {
-      state.io.Fail(reader.Error(), log.Failure("read"));
-      state.io.Conclude(readCheck);
-    }
-    log.Close(closeCheck);
-  }
+  pipeline.ScanLogs(logs, scan, report, tick);
 }
 
 }  // namespace lc

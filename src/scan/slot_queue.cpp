@@ -18,9 +18,15 @@ void SlotQueue::Push(std::size_t slot) {
 }
 
 std::optional<std::size_t> SlotQueue::Pop(std::stop_token stop, unsigned spinPolls) {
-  if (SpinPoll(spinPolls, [this] { return Holds(); })) {
-    if (std::optional<std::size_t> slot = TryPop()) return slot;
-  }
+  poppers_.fetch_add(1, std::memory_order_relaxed);
+  struct Left {
+    std::atomic<unsigned>& poppers;
+    ~Left() { poppers.fetch_sub(1, std::memory_order_relaxed); }
+  } left{poppers_};
+  // A number another thread popped first is looked for again: the threads
+  // that lost it keep spinning instead of going to sleep at once.
+  std::optional<std::size_t> slot;
+  if (SpinPoll(spinPolls, [&] { return Holds() && (slot = TryPop()).has_value(); })) return slot;
   std::unique_lock lock(mutex_);
   if (!pushed_.wait(lock, stop, [this] { return count_ > 0; })) return std::nullopt;
   return TakeOldest();

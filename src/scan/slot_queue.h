@@ -25,6 +25,8 @@ class SlotQueue {
   std::optional<std::size_t> Pop(std::stop_token stop, unsigned spinPolls = 0);
   // Whether a number is waiting, as a hint: another thread may pop it first.
   bool Holds() const { return count_.load(std::memory_order_relaxed) > 0; }
+  // Whether a thread waits in Pop, as a hint: it will take the next number.
+  bool Awaited() const { return poppers_.load(std::memory_order_relaxed) > 0; }
   // The oldest number if there is one, without waiting.
   std::optional<std::size_t> TryPop();
 
@@ -36,6 +38,7 @@ class SlotQueue {
   std::vector<std::size_t> numbers_;  // a ring: count_ of them from first_ on
   std::size_t first_ = 0;
   std::atomic<std::size_t> count_{0};  // changed under mutex_
+  std::atomic<unsigned> poppers_{0};   // threads in Pop
 };
 
 }  // namespace lc

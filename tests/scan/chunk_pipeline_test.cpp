@@ -76,7 +76,7 @@ struct WatchedLog {
   int throwAtRead = 0;  // none
 };
 
-// The reads on the log stop with ScanLog: none comes after it has returned.
+// The reads on the log stop with the scan: none comes after it has returned.
 void ExpectNoReadAfterwards(const WatchedLog& log) {
   const int reads = log.reads.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -101,7 +101,7 @@ TEST(ChunkPipelineTest, AReadThatThrowsOnTheReaderIsThrownInItsTurn) {
     LogChunkReader reader(log.file);
     ScanState state;
     std::size_t reports = 0;
-    EXPECT_THROW(pipeline.ScanLog(reader, state, [&](std::string_view) { ++reports; }),
+    EXPECT_THROW(ScanOneLog(pipeline, reader, state, [&](std::string_view) { ++reports; }),
                  std::runtime_error);
     EXPECT_EQ(reports, 16 * kCallsARead) << workers << " workers, " << readerThread;
     ExpectNoReadAfterwards(log);
@@ -134,14 +134,15 @@ TEST(ChunkPipelineTest, AThrowFromReportOrTickEndsTheScanAtOnce) {
       const ChunkPipeline::Tick tick = [&] {
         if (++ticks == c.throwAtTick) throw std::runtime_error(c.what);
       };
-      EXPECT_THROW(pipeline.ScanLog(reader, state, report, tick), std::runtime_error) << c.what;
+      EXPECT_THROW(ScanOneLog(pipeline, reader, state, report, tick), std::runtime_error) << c.what;
       EXPECT_EQ(reports - (c.throwAtReport != 0 ? 1 : 0), c.reports) << c.what;
       ExpectNoReadAfterwards(log);
 
       WatchedLog next(Calls(10 * kCallsARead) + "Logon\r\n-- ANN #1\r\n-= Hung Up =-");
       LogChunkReader nextReader(next.file);
       std::vector<std::string> names;
-      pipeline.ScanLog(nextReader, state, [&](std::string_view name) { names.emplace_back(name); });
+      ScanOneLog(pipeline, nextReader, state,
+                 [&](std::string_view name) { names.emplace_back(name); });
       EXPECT_EQ(names.size(), 10 * kCallsARead + 1) << c.what;
       EXPECT_EQ(names.back(), "ANN ") << c.what;
     }
@@ -234,8 +235,8 @@ TEST(ChunkPipelineTest, ThreadsThatCannotStartLeaveTheScanAsItWould) {
         for (std::size_t index = 0; index < logs.size(); ++index) {
           file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
           LogChunkReader reader(file);
-          pipeline.ScanLog(reader, state,
-                           [&](std::string_view name) { result.hangups.emplace_back(name); });
+          ScanOneLog(pipeline, reader, state,
+                     [&](std::string_view name) { result.hangups.emplace_back(name); });
           file.Close(Unguarded);
         }
         result.userOnline = state.userOnline;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fakes/memory_file_system.h"
@@ -16,6 +17,7 @@
 #include "scan/chunk_pipeline.h"
 #include "scan/log_chunk_reader.h"
 #include "scan/log_scanner.h"
+#include "scan/log_sequence.h"
 #include "scan/reference_line_machine.h"
 #include "support/test_random.h"
 
@@ -36,6 +38,25 @@ inline MemoryFileSystem FilesOf(const std::vector<std::string>& logs, std::size_
     files.Put(LogFileName(static_cast<int>(index)), logs[index]);
   }
   return files;
+}
+
+// One log through the pipeline, its file opened and closed by the caller:
+// a sequence of that log alone, whose turns draw and raise nothing. After a
+// failed read it returns, reader.Error() holding the failure.
+inline void ScanOneLog(ChunkPipeline& pipeline, LogChunkReader& reader, ScanState& state,
+                       const ChunkPipeline::Report& report, const ChunkPipeline::Tick& tick = {}) {
+  class OneLog final : public LogSequence {
+   public:
+    explicit OneLog(LogChunkReader& reader) : reader_(&reader) {}
+    LogChunkReader* OpenNext() override { return std::exchange(reader_, nullptr); }
+    bool BeginTurn() override { return !std::exchange(begun_, true); }
+    void EndTurn(int) override {}
+
+   private:
+    LogChunkReader* reader_;
+    bool begun_ = false;
+  } log(reader);
+  pipeline.ScanLogs(log, state, report, tick);
 }
 
 // Logs 0 to logs.size() - 1 line by line through the plain rules.
@@ -74,7 +95,7 @@ inline ScanResult ChunkedScan(const std::vector<std::string>& logs, std::size_t 
   for (std::size_t index = 0; index < logs.size(); ++index) {
     file.OpenRead(LogFileName(static_cast<int>(index)), Unguarded);
     LogChunkReader reader(file);
-    pipeline.ScanLog(reader, state, report);
+    ScanOneLog(pipeline, reader, state, report);
     file.Close(Unguarded);
   }
   result.userOnline = state.userOnline;
