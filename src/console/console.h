@@ -50,7 +50,8 @@ namespace lc {
 //    is still acted on at the end of a skipped write.
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
-//  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
+//  - At the end of every write operation (WriteText, WriteNumber, WriteLine,
+//    and each piece of WriteLineInColours),
 //    at every key ReadLine takes, at every Tick and at CheckBreak, and
 //    nowhere else, a pending break (Terminal::TakeBreak) writes "^C" and a
 //    line end at the cursor, sends the screen and throws ProcessExit{255}.
