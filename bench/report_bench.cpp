@@ -1,7 +1,7 @@
 // The cost of one hang-up report in the scan: the line
 // "     =[> NAMEhung up on the system!" in its two colours in the progress
-// panel (three write operations and a scroll) and the tally's count, made
-// as the scan makes them, on the calling thread.
+// panel (ReportHangup: one write of the line's pieces and a scroll) and the
+// tally's count, made as the scan makes them, on the calling thread.
 //
 //   report_bench [REPORTS]
 //
@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/colours.h"
 #include "console/console.h"
 #include "fakes/scripted_terminal.h"
 #include "scan/hangup_counting.h"
+#include "scan/hangup_report.h"
 #include "shared/tally_table.h"
 #include "support/panel_console.h"
 
@@ -69,15 +69,6 @@ std::vector<std::string> NamePool() {
   return pool;
 }
 
-// The panel's report line, as the scan writes it.
-void ReportLine(lc::Console& console, std::string_view user) {
-  console.SetForeground(lc::kLightMagenta);
-  console.WriteText("     =[> ");
-  console.SetForeground(lc::kLightCyan);
-  console.WriteText(user);
-  console.WriteLine("hung up on the system!");
-}
-
 enum class Measured { Tally, Panel, Report };
 
 // The best nanoseconds a report over the rounds.
@@ -93,7 +84,7 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Measured
     const auto start = Steady::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
       if (measured == Measured::Panel || measured == Measured::Report)
-        ReportLine(console, names[k]);
+        lc::ReportHangup(console, names[k]);
       if (measured == Measured::Tally || measured == Measured::Report)
         lc::RecordHangup(tally, names[k]);
       if (k % kTickEvery == 0) console.Tick();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "console/control_bytes.h"
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
 #include "platform/few_bytes.h"
@@ -20,45 +21,6 @@ constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::size_t kLineLimit = 126;
 constexpr std::uint8_t kFirstCharacterKey = 32;
 constexpr int kBreakExitCode = 255;
-
-// The bytes of `word` that are 13 or below have their top bit set in the
-// result (and maybe some bytes after them); no other byte has: the
-// subtraction borrows into a byte's top bit only from a byte below 14, and
-// a byte whose own top bit is set is masked out.
-std::uint64_t BytesUpTo13(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  return (word - kOnes * (kCarriageReturn + 1)) & ~word & kOnes * 0x80;
-}
-
-// Whether no byte of the `size` at `text` is 13 or below, as every control
-// byte is and nearly no text: eight tested at a time, the last two eights
-// overlapping those before (or each other); fewer than eight as two fours
-// that overlap, or one by one, in a word whose other bytes are 0xFF.
-bool NoByteUpTo13(const char* text, std::size_t size) {
-  const auto load = [text](std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, sizeof word);
-    return word;
-  };
-  if (size >= 8) {
-    std::size_t at = 0;
-    for (; at + 16 < size; at += 8) {
-      if (BytesUpTo13(load(at)) != 0) return false;
-    }
-    return (BytesUpTo13(load(size >= 16 ? size - 16 : 0)) | BytesUpTo13(load(size - 8))) == 0;
-  }
-  std::uint64_t word = ~std::uint64_t{0};
-  if (size >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, text, sizeof head);
-    std::memcpy(&tail, text + size - 4, sizeof tail);
-    word = head | std::uint64_t{tail} << 32;
-  } else {
-    for (std::size_t at = 0; at < size; ++at)
-      word = word << 8 | static_cast<std::uint8_t>(text[at]);
-  }
-  return BytesUpTo13(word) == 0;
-}
 
 }  // namespace
 
@@ -149,6 +111,23 @@ void Console::WriteLine(std::string_view text) {
     return;
   }
   Draw(text);
+  NewLine();
+  Show();
+}
+
+void Console::WriteEachPiece(std::span<const ColouredText> pieces) {
+  if (pieces.empty()) WriteLine();
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    SetForeground(pieces[k].colour);
+    if (k + 1 < pieces.size()) {
+      WriteText(pieces[k].text);
+    } else {
+      WriteLine(pieces[k].text);
+    }
+  }
+}
+
+void Console::EndLine() {
   NewLine();
   Show();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/control_bytes.h"
 #include "console/screen_model.h"
 #include "io/io_check.h"
 #include "io/io_state.h"
@@ -46,7 +50,8 @@ namespace lc {
 //    is still acted on at the end of a skipped write.
 //  - ReadLine keeps at most 126 characters; Backspace and Esc erase on
 //    screen, Enter echoes a line end; other keys are ignored.
-//  - At the end of every write operation (WriteText, WriteNumber, WriteLine),
+//  - At the end of every write operation (WriteText, WriteNumber, WriteLine,
+//    and each piece of WriteLineInColours),
 //    at every key ReadLine takes, at every Tick and at CheckBreak, and
 //    nowhere else, a pending break (Terminal::TakeBreak) writes "^C" and a
 //    line end at the cursor, sends the screen and throws ProcessExit{255}.
@@ -68,8 +73,7 @@ class Console {
   void MoveCursor(std::uint8_t column, std::uint8_t row);
   // Inline: a report sets two colours.
   void SetForeground(std::uint8_t colour) {
-    const std::uint8_t background = textAttribute_ & 0x70;
-    textAttribute_ = colour <= 15 ? background | colour : background | (colour & 0x0F) | 0x80;
+    textAttribute_ = WithForeground(textAttribute_, colour);
   }
   void SetBackground(std::uint8_t colour) {
     textAttribute_ = (textAttribute_ & 0x8F) | ((colour & 0x07) << 4);
@@ -78,6 +82,28 @@ class Console {
   void WriteText(char character);
   void WriteNumber(std::int32_t value);
   void WriteLine(std::string_view text = {});
+  // A piece of a line and the foreground colour it is written in.
+  struct ColouredText {
+    std::uint8_t colour;
+    std::string_view text;
+  };
+  // Writes the pieces as SetForeground(colour) and WriteText(text) of each
+  // in turn would, the last as WriteLine(text), with the same cells, cursor,
+  // sends and break checks; but where nothing could be sent between the
+  // pieces and the line fits its row, as one write into the model. Inline,
+  // so that pieces known at the call are tested and copied as such: the
+  // scan writes a hang-up's report so.
+  template <std::size_t Pieces>
+  void WriteLineInColours(const ColouredText (&pieces)[Pieces]) {
+    if (DrawAtOnce(pieces)) {
+      EndLine();
+      return;
+    }
+    // A copy goes out of line, so that the pieces themselves stay known.
+    std::array<ColouredText, Pieces> each;
+    std::copy_n(pieces, Pieces, each.begin());
+    WriteEachPiece(each);
+  }
   // Reads one line of up to 126 characters with echo. Without a keyboard
   // (Key::Kind::Closed) it fails with 103, concluded with `check`.
   std::string ReadLine(const IoCheck& check);
@@ -120,9 +146,50 @@ class Console {
   CursorPosition Cursor() const { return cursor_; }
 
  private:
+  // `attribute` with the foreground `colour` (16 to 31: 0 to 15 blinking).
+  static std::uint8_t WithForeground(std::uint8_t attribute, std::uint8_t colour) {
+    const std::uint8_t background = attribute & 0x70;
+    return colour <= 15 ? background | colour : background | (colour & 0x0F) | 0x80;
+  }
   void TakeWindow(ScreenRect window);  // window_ and windowRows_
   void Put(std::uint8_t character);
   void Draw(std::string_view text);  // writes `text` at the cursor, without Show
+  // Draws the pieces of WriteLineInColours in one go and gives true, or
+  // draws nothing and gives false where that could differ from writing them
+  // one by one.
+  template <std::size_t Pieces>
+  bool DrawAtOnce(const ColouredText (&pieces)[Pieces]) {
+    // Written one by one, the pieces would each end in a check for a break
+    // and a send if a frame were due, which headless, or within a tick's
+    // frame, sends nothing; with no break pending (and no error pending,
+    // which makes every write do nothing) those checks find nothing to do
+    // before the last piece's.
+    if (io_.Pending() || terminal_.BreakMayBePending()) return false;
+    if (Attached() && (!tickTime_ || FrameDue())) return false;
+    ScreenModel::TextRun runs[Pieces];
+    std::size_t count = 0;
+    std::uint8_t attribute = textAttribute_;
+    // Unrolled, so that a piece known at the call is tested as such.
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Pieces; ++k) {
+      const std::string_view text = pieces[k].text;
+      if (!NoByteUpTo13(text.data(), text.size())) return false;
+      attribute = WithForeground(attribute, pieces[k].colour);
+      runs[k] = ScreenModel::TextRun{text.data(), text.size(), attribute};
+      count += text.size();
+    }
+    // As Draw: the last character left of the window's right column.
+    if (count == 0 || cursor_.column + count > window_.right ||
+        !cells_.WriteRuns(cursor_.column, cursor_.row, runs)) {
+      return false;
+    }
+    textAttribute_ = attribute;
+    cursor_.column = static_cast<std::uint8_t>(cursor_.column + count);
+    dirtyRows_ |= RowBit(cursor_.row);
+    return true;
+  }
+  void WriteEachPiece(std::span<const ColouredText> pieces);
+  void EndLine();  // NewLine and Show, after DrawAtOnce
   // Out of line, so that the common text's quick way through Draw keeps
   // few registers.
   [[gnu::noinline]] void DrawEachByte(std::string_view text);

@@ -30,23 +30,42 @@ class ScreenModel {
 
   // Cell (column, row), both 1-based.
   Cell At(int column, int row) const;
-  // Writes the `count` (1 to 80) characters at `text` in `attribute` from
-  // (column, row) on, within the row, and returns true; or writes nothing
-  // and returns false when the run reaches both into the columns of rows
-  // that scrolls have rotated and out of them, whose cells are not stored
-  // one after another: those are written one by one (Put). Inline, as Put:
-  // the console writes a run at every write, and calls nothing for it.
-  bool WriteRun(int column, int row, const char* text, std::size_t count, std::uint8_t attribute) {
+  // Characters and the attribute they are written in, one of the runs that
+  // WriteRuns puts one after another.
+  struct TextRun {
+    const char* text;
+    std::size_t count;
+    std::uint8_t attribute;
+  };
+  // Writes the runs one after another from (column, row) on, within the row
+  // (1 to 80 characters in all), and returns true; or writes nothing and
+  // returns false when they reach both into the columns of rows that scrolls
+  // have rotated and out of them, whose cells are not stored one after
+  // another: those are written one by one (Put). Inline, as Put: the console
+  // writes runs at every write, and calls nothing for it.
+  template <std::size_t Runs>
+  bool WriteRuns(int column, int row, const TextRun (&runs)[Runs]) {
+    std::size_t count = 0;
+#pragma GCC unroll 8
+    for (const TextRun& run : runs) count += run.count;
     const int index = RunIndex(column, row, column + static_cast<int>(count) - 1);
     if (index < 0) return false;
     std::uint8_t* at = &planes_[static_cast<std::size_t>(index)];
-    const std::uint64_t attributes[2] = {kEveryByte * attribute, kEveryByte * attribute};
-    ForFewBytes(count, [&](std::size_t offset, auto size) {
-      std::memcpy(at + offset, text + offset, size);
-      std::memcpy(at + kAttributes + offset, attributes, size);
-    });
+#pragma GCC unroll 8
+    for (const TextRun& run : runs) {
+      const std::uint64_t attributes[2] = {kEveryByte * run.attribute, kEveryByte * run.attribute};
+      ForFewBytes(run.count, [&](std::size_t offset, auto size) {
+        std::memcpy(at + offset, run.text + offset, size);
+        std::memcpy(at + kAttributes + offset, attributes, size);
+      });
+      at += run.count;
+    }
     unjoinedRows_ |= RowBit(row);
     return true;
+  }
+  bool WriteRun(int column, int row, const char* text, std::size_t count, std::uint8_t attribute) {
+    const TextRun run[] = {{text, count, attribute}};
+    return WriteRuns(column, row, run);
   }
   void Put(int column, int row, Cell cell) {
     std::uint8_t* at = &planes_[RunIndex(column, row, column)];

@@ -48,6 +48,16 @@ inline void ForFewBytes(std::size_t count, Block&& block) {
   }
 }
 
+// Whether the `count` (at most 80) bytes at `bytes` and at `other` are the
+// same, compared in the blocks of ForFewBytes.
+inline bool SameFewBytes(const char* bytes, const char* other, std::size_t count) {
+  bool same = true;
+  ForFewBytes(count, [&](std::size_t at, auto size) {
+    same = same && std::memcmp(bytes + at, other + at, size) == 0;
+  });
+  return same;
+}
+
 // Whether the bytes at `bytes` are those of `text`, which has 8 to 16: two
 // comparisons of eight bytes that may overlap.
 inline bool SameBytes(const char* bytes, std::string_view text) {

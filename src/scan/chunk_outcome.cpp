@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/few_bytes.h"
+
 namespace lc {
 
 void ChunkOutcome::BeginKnown(const ScanState& state) {
@@ -25,23 +27,21 @@ void ChunkOutcome::BeginUnknown() {
 
 void ChunkOutcome::KeepHangup() {
   if (online_ == Flag::Clear || newUser_ == Flag::Set) return;
-  const Hangup hangup{1,
-                      online_ == Flag::AsBefore,
-                      newUser_ == Flag::AsBefore,
-                      !userKnown_,
-                      userKnown_ ? userLength_ : std::uint8_t{0},
-                      userKnown_ ? user_ : std::array<char, kUserNameLimit>{}};
+  const auto conditions = static_cast<std::uint8_t>(
+      (online_ == Flag::AsBefore ? kNeedsOnline : 0) |
+      (newUser_ == Flag::AsBefore ? kNeedsNotNew : 0) | (userKnown_ ? 0 : kUserAsBefore));
+  // Under the starting user no name is kept: its length is 0.
+  const std::uint8_t nameLength = userKnown_ ? userLength_ : std::uint8_t{0};
   if (!hangups_.empty()) {
     Hangup& last = hangups_.back();
-    if (last.needsOnline == hangup.needsOnline && last.needsNotNew == hangup.needsNotNew &&
-        last.userAsBefore == hangup.userAsBefore && last.nameLength == hangup.nameLength &&
-        std::memcmp(last.name.data(), hangup.name.data(), hangup.nameLength) == 0 &&
+    if (last.conditions == conditions && last.nameLength == nameLength &&
+        SameFewBytes(last.name.data(), user_.data(), nameLength) &&
         last.repeat < std::numeric_limits<std::uint16_t>::max()) {
       ++last.repeat;
       return;
     }
   }
-  hangups_.push_back(hangup);
+  hangups_.push_back(Hangup{1, conditions, nameLength, user_});
 }
 
 void ChunkOutcome::Finish(ScanState& state) const {

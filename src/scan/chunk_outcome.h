@@ -58,9 +58,9 @@ class ChunkOutcome {
   template <class Report>
   void Replay(ScanState& state, Report&& report) const {
     for (const Hangup& hangup : hangups_) {
-      if (hangup.needsOnline && !state.userOnline) continue;
-      if (hangup.needsNotNew && state.newUserFlag) continue;
-      const std::string_view name = hangup.userAsBefore
+      if ((hangup.conditions & kNeedsOnline) != 0 && !state.userOnline) continue;
+      if ((hangup.conditions & kNeedsNotNew) != 0 && state.newUserFlag) continue;
+      const std::string_view name = (hangup.conditions & kUserAsBefore) != 0
                                         ? std::string_view(state.currentUser)
                                         : std::string_view(hangup.name.data(), hangup.nameLength);
       for (unsigned i = 0; i < hangup.repeat; ++i) report(name);
@@ -75,12 +75,16 @@ class ChunkOutcome {
   // one for about every 20 bytes it holds.
   struct Hangup {
     std::uint16_t repeat;
-    bool needsOnline : 1;   // counts only if the user was on line at the chunk's start
-    bool needsNotNew : 1;   // counts only if that user was then not a new user
-    bool userAsBefore : 1;  // under the chunk's starting user, else under `name`
+    std::uint8_t conditions;  // kNeedsOnline, kNeedsNotNew, kUserAsBefore
     std::uint8_t nameLength;
     std::array<char, kUserNameLimit> name;
   };
+  // Counts only if the user was on line at the chunk's start.
+  static constexpr std::uint8_t kNeedsOnline = 1;
+  // Counts only if that user was then not a new user.
+  static constexpr std::uint8_t kNeedsNotNew = 2;
+  // Counts under the chunk's starting user, else under `name`.
+  static constexpr std::uint8_t kUserAsBefore = 4;
   static_assert(sizeof(Hangup) == 24);
 
   static Flag FlagOf(bool value) { return value ? Flag::Set : Flag::Clear; }

@@ -11,6 +11,7 @@
 #include "io/text_file.h"
 #include "scan/chunk_pipeline.h"
 #include "scan/hangup_counting.h"
+#include "scan/hangup_report.h"
 #include "scan/line_state_machine.h"
 #include "scan/log_chunk_reader.h"
 #include "scan/log_sequence.h"
@@ -43,14 +44,6 @@ void WriteProgressLines(Console& console, int index) {
   console.WriteLine(" ]");
   console.SetForeground(kWhite);
   console.WriteLine();
-}
-
-void ReportHangup(Console& console, std::string_view user) {
-  console.SetForeground(kLightMagenta);
-  console.WriteText("     =[> ");
-  console.SetForeground(kLightCyan);
-  console.WriteText(user);
-  console.WriteLine("hung up on the system!");
 }
 
 // The log's number, and for an older log that the record's count of them

@@ -23,6 +23,21 @@ TEST(FewBytesTest, SameBytesSeesADifferenceInAnyByte) {
   }
 }
 
+// Every count up to a screen row, and a difference in each byte of it or
+// just past it (which must not count).
+TEST(FewBytesTest, SameFewBytesSeesADifferenceInAnyByteOfTheCountOnly) {
+  const std::string base(81, 'A');
+  for (std::size_t count = 0; count <= 80; ++count) {
+    EXPECT_TRUE(SameFewBytes(base.data(), base.data(), count)) << count;
+    for (std::size_t at = 0; at <= count && at < base.size(); ++at) {
+      std::string other = base;
+      other[at] = '#';
+      EXPECT_EQ(SameFewBytes(base.data(), other.data(), count), at == count)
+          << count << " at " << at;
+    }
+  }
+}
+
 // Every count up to a screen row: the blocks cover each byte from 0 up to
 // the count and none past it, each block of a size the loads can take.
 TEST(FewBytesTest, ForFewBytesCoversEveryByteOfTheCountAndNoMore) {
