@@ -116,7 +116,6 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::WriteEachPiece(std::span<const ColouredText> pieces) {
-  if (pieces.empty()) WriteLine();
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     SetForeground(pieces[k].colour);
     if (k + 1 < pieces.size()) {

@@ -188,7 +188,7 @@ class Console {
     dirtyRows_ |= RowBit(cursor_.row);
     return true;
   }
-  void WriteEachPiece(std::span<const ColouredText> pieces);
+  void WriteEachPiece(std::span<const ColouredText> pieces);  // one by one; at least one
   void EndLine();  // NewLine and Show, after DrawAtOnce
   // Out of line, so that the common text's quick way through Draw keeps
   // few registers.
