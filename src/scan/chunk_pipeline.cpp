@@ -221,13 +221,10 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
   // The reader the calling thread reads through, when it is the reader.
   LogChunkReader* reading = readsHere ? &first : nullptr;
   if (!readsHere) handover_.Lend(first);
-  // Logs the reader has left for the next (opened, or found to have none),
-  // and logs whose end the calling thread has taken back.
-  std::size_t logsLeft = 0;
-  std::size_t logsEnded = 0;
+  // The reading thread has read its log to its end and waits for the next.
+  const auto nextWanted = [&] { return !readsHere && handover_.Returned(); };
   const auto openNext = [&] {
     LogChunkReader* next = logs.OpenNext();
-    ++logsLeft;
     if (readsHere) {
       reading = next;
     } else if (next != nullptr) {
@@ -247,7 +244,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     Slot& slot = slots_[at];
     Stage stage = slot.stage.load(std::memory_order_acquire);
     while (!replayable(stage)) {
-      if (!readsHere && handover_.Returned()) {
+      if (nextWanted()) {
         openNext();
       } else if (reading != nullptr &&
                  slots_[readAt_].stage.load(std::memory_order_acquire) == Stage::Free) {
@@ -267,8 +264,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
         ScanSlot(slots_[*other], scanner_);
       } else if (!SpinPoll(shape_.spinPolls, [&] {
                    return replayable(slot.stage.load(std::memory_order_relaxed)) ||
-                          (toScan_.Holds() && !leaveToScanners()) ||
-                          (!readsHere && handover_.Returned());
+                          (toScan_.Holds() && !leaveToScanners()) || nextWanted();
                  })) {
         AwaitChange(slot.stage, stage);
       }
@@ -279,9 +275,9 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
       const int readError = slot.readError;
       const bool readToEnd = ReadToEnd(slot);
       Free(slot);
-      // The reading thread gave the reader back before it marked the end.
-      if (readToEnd && logsLeft == logsEnded) openNext();
-      ++logsEnded;
+      // The reading thread gave the reader back before it marked the end:
+      // unless the next log is open already, it waits for it.
+      if (nextWanted()) openNext();
       logs.EndTurn(readError);
       if (!readToEnd || !logs.BeginTurn()) return;
       continue;
@@ -289,7 +285,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     slot.outcome.Replay(state, report);
     Free(slot);
     if (tick) tick();
-    if (!readsHere && handover_.Returned()) openNext();
+    if (nextWanted()) openNext();
   }
 }
 
