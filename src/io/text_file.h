@@ -93,6 +93,9 @@ class TextFile {
   // read begins), and its size when it was opened (0 when that could not be
   // told): for a reader that plans reads at offsets after them.
   std::uint64_t ReadOffset() const { return readOffset_; }
+  // Whether the file's own reads have met the end mark: nothing after it is
+  // read.
+  bool EndMarkRead() const { return endMarkRead_; }
   std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.

@@ -36,7 +36,7 @@ class LogChunkReader {
   // end of the log, its 0x1A or a failure).
   TextFile& Log() { return log_; }
   LineCarry& Carry() { return carry_; }
-  bool Ended() const { return ended_; }
+  bool Ended() const { return ended_ || log_.EndMarkRead(); }
 
  private:
   // Reads into `chunk` after its bytes until `chunkBytes` more are read, a
