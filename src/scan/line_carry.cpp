@@ -9,9 +9,10 @@
 namespace lc {
 
 void LineCarry::MoveTo(LogChunk& chunk) {
+  chunk.size = text_.size();
+  if (text_.empty()) return;
   chunk.Reserve(text_.size());
   std::memcpy(chunk.bytes.data(), text_.data(), text_.size());
-  chunk.size = text_.size();
   text_.clear();
 }
 
@@ -25,6 +26,7 @@ std::size_t LineCarry::Skipped(std::string_view fresh) {
 
 void LineCarry::Append(LogChunk& chunk, std::string_view fresh) {
   fresh.remove_prefix(Skipped(fresh));
+  if (fresh.empty()) return;
   chunk.Reserve(chunk.size + fresh.size());
   std::memcpy(chunk.bytes.data() + chunk.size, fresh.data(), fresh.size());
   chunk.size += fresh.size();
