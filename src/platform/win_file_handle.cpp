@@ -14,6 +14,17 @@ namespace {
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t kLargestTransfer = 1u << 30;
 
+// Every transfer names its offset, so that the handle's own file pointer,
+// which ReadFile moves even at an offset, is never relied on.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+}  // namespace
+
 int WinFileHandle::Failed(FileOperation operation) {
   const DWORD error = ::GetLastError();
   return lastError_.Failed(DosErrorFromWin32(error, operation), static_cast<int>(error));
@@ -25,17 +36,6 @@ WinFileHandle::WinFileHandle(void* handle, bool emptyAtFirstWrite)
 WinFileHandle::~WinFileHandle() {
   if (handle_ != nullptr) ::CloseHandle(handle_);
 }
-
-// Every transfer names its offset, so that the handle's own file pointer,
-// which ReadFile moves even at an offset, is never relied on.
-OVERLAPPED At(std::uint64_t offset) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return at;
-}
-
-}  // namespace
 
 int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
   const int error = ReadAt(position_, buffer, capacity, got);
