@@ -381,12 +381,13 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
       stage = slot.stage.load(std::memory_order_acquire);
     }
     replayAt_ = (replayAt_ + 1) % slotCount_;
-    if (slot.failure) std::rethrow_exception(slot.failure);
     if (!Live(slot)) {
-      // Planned after where its log ended, or was planned again.
+      // Planned after where its log ended, or was planned again: nothing of
+      // it is used, a failure caught with it neither.
       Free(slot);
       continue;
     }
+    if (slot.failure) std::rethrow_exception(slot.failure);
     Replay(slot, state, report);
     const ReadEnd readEnd = slot.readEnd;
     const std::uint64_t epoch = slot.epoch;
