@@ -44,17 +44,16 @@ constexpr bool Holds(const char* text, char c) {
 // A line without a hyphen is no user line and not the hang-up line.
 static_assert(Holds(kUserMarkText, kHyphen) && Holds(kHangupText, kHyphen));
 constexpr std::size_t kNewUserLength = LengthOf(kNewUserText);
-constexpr std::size_t kLogonEnd = kLogonAt + LengthOf(kLogonText);
-constexpr std::size_t kLogoffEnd = kLogoffAt + LengthOf(kLogoffText);
 
 // Whether a stripped line that holds no hyphen cannot change the state: the
 // new-user line is told by its length, a logon or logoff line by the first
 // character of its test. Both characters are read whatever the length, with
 // no branch: a stripped line is followed by its line end and at least 64
-// more bytes of room.
+// more bytes of room. A line too short for a test may be kept for what
+// follows it there, which costs less than asking its length.
 bool CannotChangeState(const char* text, std::size_t length) {
-  return (length != kNewUserLength) & ((length < kLogonEnd) | (text[kLogonAt] != kLogonText[0])) &
-         ((length < kLogoffEnd) | (text[kLogoffAt] != kLogoffText[0]));
+  return (length != kNewUserLength) & (text[kLogonAt] != kLogonText[0]) &
+         (text[kLogoffAt] != kLogoffText[0]);
 }
 
 // The bytes the colour codes of a block drop, from its code bits and `carry`
@@ -116,8 +115,9 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
     ++state.lineStart;
     ++state.strippedStart;
   }
+  // An empty line is judged as the others are: it is too rare to be worth
+  // a branch of its own.
   const std::size_t length = end - start;
-  if (length == 0) return;  // an empty line holds nothing to test
   if (length > kLogLineLimit) {
     lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLogLineLimit, 1, 1};
     return;
