@@ -175,6 +175,23 @@ TEST_P(LineFinderTest, DropsOnlyLinesThatCannotChangeTheState) {
   }
 }
 
+// A chunk of whole blocks whose last bytes are a line end, a line end and
+// its LF, or a line's last byte: the last block is the only one after
+// which no byte may be read.
+TEST_P(LineFinderTest, FindsTheLinesOfAChunkOfWholeBlocks) {
+  LineFinder finder(Kernels());
+  for (const std::size_t size : {kBlockBytes, 2 * kBlockBytes, 3 * kBlockBytes}) {
+    for (const std::string_view ending : {"\r", "\r\n", "\n\r", "^\r", "-\r", "\r-", "\rxxxon"}) {
+      const std::string last = "Logon" + std::string(ending);
+      const std::string chunk =
+          "1 -- JOE" + std::string(size - 8 - 2 - last.size(), 'x') + "\r\n" + last;
+      ASSERT_EQ(chunk.size(), size);
+      ExpectFindsAsTheLineReader(
+          finder, chunk, std::to_string(size) + " bytes ending \"" + std::string(ending) + "\"");
+    }
+  }
+}
+
 // Every line of a chunk, and the whole chunk, as the line state machine
 // takes them: what a line does, and only that, decides the state.
 TEST_P(LineFinderTest, HandsOnEveryLineThatChangesTheState) {
