@@ -26,7 +26,11 @@ struct ScanShape {
   // the run by a fifth on four and on eight processors, and by a seventh on
   // two, where every thread has one of its own; on two processors shared by
   // four threads, the looking kept the others from their work and the run
-  // took a third longer.
+  // took a third longer. With a busy loop on one of the processors (as a
+  // DOS emulator may keep one), looking that offers the processor every 64
+  // looks (SpinPoll) took a third to a half less time than pausing alone, on
+  // two and on four processors, and as long as it while the processors are
+  // the scan's own.
   unsigned spinPolls = 0;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;

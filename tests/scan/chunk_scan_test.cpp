@@ -60,9 +60,20 @@ std::unique_ptr<char[]> ExactCopy(std::string_view bytes) {
   return copy;
 }
 
-// The lines a kernel hands on, as text: stripped, or the raw start of a
-// long line.
-std::vector<std::string> FoundBy(const ScanKernels& kernels, std::string_view chunk) {
+bool ChangesNothing(std::string_view line) {
+  bool nothing = false;
+  JudgeLine(line, true, [&nothing](const LineEffect& effect) {
+    nothing = !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
+  });
+  return nothing;
+}
+
+// The lines a kernel hands on that may change the state, as text: stripped,
+// or the raw start of a long line. A kernel may hand on lines besides these,
+// which change nothing, and which differ from kernel to kernel: a short line
+// is judged with the bytes after it, which the kernel may not have written
+// yet. A line handed on as holding no hyphen holds none.
+std::vector<std::string> ChangingLinesFoundBy(const ScanKernels& kernels, std::string_view chunk) {
   const auto copy = ExactCopy(chunk);
   std::vector<char> stripped(StrippedRoom(chunk.size()));
   std::vector<LineSpan> spans(SpanRoom(chunk.size()));
@@ -71,9 +82,13 @@ std::vector<std::string> FoundBy(const ScanKernels& kernels, std::string_view ch
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < count; ++i) {
     const LineSpan span = spans[i];
-    lines.push_back((span.hyphen != 0 ? "-" : "") +
-                    (span.rawLine != 0 ? "raw " + std::string(chunk.substr(span.start, span.length))
-                                       : std::string(stripped.data() + span.start, span.length)));
+    if (span.rawLine != 0) {
+      lines.push_back("raw " + std::string(chunk.substr(span.start, span.length)));
+      continue;
+    }
+    const std::string text(stripped.data() + span.start, span.length);
+    EXPECT_TRUE(span.hyphen != 0 || text.find('-') == std::string::npos) << text;
+    if (!ChangesNothing(text)) lines.push_back((span.hyphen != 0 ? "-" : "") + text);
   }
   return lines;
 }
@@ -81,15 +96,17 @@ std::vector<std::string> FoundBy(const ScanKernels& kernels, std::string_view ch
 using KernelTest = EveryPath;
 LINECUTTER_ON_EVERY_PATH(KernelTest);
 
-// The path's kernel hands on the lines the plain kernel hands on, over
-// chunks of every length around the blocks' edges.
+// The path's kernel hands on the lines that may change the state that the
+// plain kernel hands on, over chunks of every length around the blocks'
+// edges.
 TEST_P(KernelTest, FindsTheLinesThePlainKernelFinds) {
   const ScanKernels plain = KernelsFor(ScanPath::Plain, Features());
   const std::string bytes =
       RandomBytes(0x5EED, 700, std::string_view("\r\n-^\x03a #\xFF\0of*", 13));
   for (std::size_t size = 0; size <= bytes.size(); ++size) {
     const std::string_view chunk = std::string_view(bytes).substr(0, size);
-    ASSERT_EQ(FoundBy(Kernels(), chunk), FoundBy(plain, chunk)) << "chunk of " << size;
+    ASSERT_EQ(ChangingLinesFoundBy(Kernels(), chunk), ChangingLinesFoundBy(plain, chunk))
+        << "chunk of " << size;
   }
 }
 
@@ -107,14 +124,6 @@ std::vector<std::string> StrippedLines(std::string_view chunk) {
     if (start < chunk.size() && chunk[start] == '\n') ++start;
   }
   return lines;
-}
-
-bool ChangesNothing(std::string_view line) {
-  bool nothing = false;
-  JudgeLine(line, true, [&nothing](const LineEffect& effect) {
-    nothing = !effect.userLine && !effect.newUserLine && effect.test == LineTest::None;
-  });
-  return nothing;
 }
 
 struct FoundLine {
@@ -163,6 +172,23 @@ TEST_P(LineFinderTest, DropsOnlyLinesThatCannotChangeTheState) {
     ExpectFindsAsTheLineReader(finder,
                                RandomBytes(size, size, std::string_view("\r\n-^\x03ofx ", 9)),
                                "short chunk " + std::to_string(size));
+  }
+}
+
+// A chunk of whole blocks whose last bytes are a line end, a line end and
+// its LF, or a line's last byte: the last block is the only one after
+// which no byte may be read.
+TEST_P(LineFinderTest, FindsTheLinesOfAChunkOfWholeBlocks) {
+  LineFinder finder(Kernels());
+  for (const std::size_t size : {kBlockBytes, 2 * kBlockBytes, 3 * kBlockBytes}) {
+    for (const std::string_view ending : {"\r", "\r\n", "\n\r", "^\r", "-\r", "\r-", "\rxxxon"}) {
+      const std::string last = "Logon" + std::string(ending);
+      const std::string chunk =
+          "1 -- JOE" + std::string(size - 8 - 2 - last.size(), 'x') + "\r\n" + last;
+      ASSERT_EQ(chunk.size(), size);
+      ExpectFindsAsTheLineReader(
+          finder, chunk, std::to_string(size) + " bytes ending \"" + std::string(ending) + "\"");
+    }
   }
 }
 
@@ -384,7 +410,8 @@ TEST_P(ChunkScanTest, AgreesWithThePlainRulesAcrossTheBlocksEdges) {
                             std::string(130, ' ') + "\r\n-= Hung Up =-";
   for (std::size_t pad = 0; pad <= 2 * kBlockBytes + 2; ++pad) {
     const std::string log = std::string(pad, 'z') + "\r\n" + lines;
-    ASSERT_EQ(FoundBy(Kernels(), log), FoundBy(plain, log)) << "after " << pad << " bytes";
+    ASSERT_EQ(ChangingLinesFoundBy(Kernels(), log), ChangingLinesFoundBy(plain, log))
+        << "after " << pad << " bytes";
     // The chunk is the whole log, so that the pieces meet the blocks' edges
     // where the padding puts them.
     ASSERT_EQ(ChunkedScan({log}, std::size_t{1} << 30, ShapeOf(Kernels(), 0, 65536)),

@@ -38,7 +38,8 @@ constexpr std::size_t SpanRoom(std::size_t size) {
 // `lines` (SpanRoom(size) of them), in order, every line that may change
 // the scan's state; returns how many. A line it leaves out never could: it
 // holds no hyphen, is not as long as the new-user line, and lacks the first
-// character of the logon and the logoff test. Reads no byte past `size`.
+// character of the logon and the logoff test (a line too short to hold it
+// may be handed on for the bytes after it). Reads no byte past `size`.
 using FindLinesKernel = std::size_t (*)(const char* chunk, std::size_t size, char* stripped,
                                         LineSpan* lines);
 

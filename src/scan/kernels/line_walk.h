@@ -44,17 +44,16 @@ constexpr bool Holds(const char* text, char c) {
 // A line without a hyphen is no user line and not the hang-up line.
 static_assert(Holds(kUserMarkText, kHyphen) && Holds(kHangupText, kHyphen));
 constexpr std::size_t kNewUserLength = LengthOf(kNewUserText);
-constexpr std::size_t kLogonEnd = kLogonAt + LengthOf(kLogonText);
-constexpr std::size_t kLogoffEnd = kLogoffAt + LengthOf(kLogoffText);
 
 // Whether a stripped line that holds no hyphen cannot change the state: the
 // new-user line is told by its length, a logon or logoff line by the first
 // character of its test. Both characters are read whatever the length, with
 // no branch: a stripped line is followed by its line end and at least 64
-// more bytes of room.
+// more bytes of room. A line too short for a test may be kept for what
+// follows it there, which costs less than asking its length.
 bool CannotChangeState(const char* text, std::size_t length) {
-  return (length != kNewUserLength) & ((length < kLogonEnd) | (text[kLogonAt] != kLogonText[0])) &
-         ((length < kLogoffEnd) | (text[kLogoffAt] != kLogoffText[0]));
+  return (length != kNewUserLength) & (text[kLogonAt] != kLogonText[0]) &
+         (text[kLogoffAt] != kLogoffText[0]);
 }
 
 // The bytes the colour codes of a block drop, from its code bits and `carry`
@@ -104,6 +103,8 @@ struct WalkState {
 // The line from state.lineStart to `end` (its CR, or the chunk's end), whose
 // stripped text ends at `strippedEnd`, and which holds a hyphen or not;
 // then the next line begins past the CR and an LF after it, which are kept.
+// `kMayEndChunk` false tells that a byte follows the CR.
+template <bool kMayEndChunk = true>
 inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char* chunk,
                                                     std::size_t size, const char* stripped,
                                                     LineSpan* lines, std::size_t end,
@@ -112,12 +113,13 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
   const std::size_t strippedStart = state.strippedStart;
   state.lineStart = end + 1;
   state.strippedStart = strippedEnd + 1;
-  if (state.lineStart < size && chunk[state.lineStart] == kLineFeed) {
+  if ((!kMayEndChunk || state.lineStart < size) && chunk[state.lineStart] == kLineFeed) {
     ++state.lineStart;
     ++state.strippedStart;
   }
+  // An empty line is judged as the others are: it is too rare to be worth
+  // a branch of its own.
   const std::size_t length = end - start;
-  if (length == 0) return;  // an empty line holds nothing to test
   if (length > kLogLineLimit) {
     lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLogLineLimit, 1, 1};
     return;
@@ -132,8 +134,9 @@ inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char
 }
 
 // One block of `count` bytes (64 but for the chunk's last), at `bytes`,
-// block number `block` of the chunk.
-template <class Set>
+// block number `block` of the chunk; `kLast` false tells that more bytes of
+// the chunk follow it.
+template <class Set, bool kLast>
 inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const char* chunk,
                                                      std::size_t size, char* stripped,
                                                      LineSpan* lines, std::size_t block,
@@ -150,10 +153,11 @@ inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const cha
       EndsOfLinesHolding(ends, marks.hyphens & valid, state.hyphenCarry);
   for (std::uint64_t left = ends; left != 0; left &= left - 1) {
     const auto bit = static_cast<std::size_t>(__builtin_ctzll(left));
-    // LowBits(bit) without its test for 64: a line end's bit is below it.
-    const std::uint64_t before = (std::uint64_t{1} << bit) - 1;
-    TakeLine(state, chunk, size, stripped, lines, at + bit, base + Set::Count(keep & before),
-             ((withHyphen >> bit) & 1) != 0);
+    // The bits up to the line end's and its own, which is kept: no shift
+    // by the bit's place.
+    const std::uint64_t upTo = left ^ (left - 1);
+    TakeLine<kLast>(state, chunk, size, stripped, lines, at + bit,
+                    base + Set::Count(keep & upTo) - 1, ((withHyphen >> bit) & 1) != 0);
   }
 }
 
@@ -167,9 +171,15 @@ template <class Set>
 std::size_t FindLinesWith(const char* chunk, std::size_t size, char* stripped, LineSpan* lines) {
   WalkState state;
   const std::size_t whole = size / kBlockBytes;
-  for (std::size_t block = 0; block < whole; ++block) {
-    TakeBlock<Set>(state, chunk, size, stripped, lines, block, chunk + block * kBlockBytes,
-                   kBlockBytes);
+  // The last whole block ends the chunk when no short one follows it.
+  const std::size_t followed = whole * kBlockBytes < size ? whole : whole - (whole != 0);
+  for (std::size_t block = 0; block < followed; ++block) {
+    TakeBlock<Set, false>(state, chunk, size, stripped, lines, block, chunk + block * kBlockBytes,
+                          kBlockBytes);
+  }
+  if (followed < whole) {
+    TakeBlock<Set, true>(state, chunk, size, stripped, lines, followed,
+                         chunk + followed * kBlockBytes, kBlockBytes);
   }
   if (whole * kBlockBytes < size) {
     // A short last block is taken from a copy with blanks after it, none of them kept.
@@ -177,7 +187,7 @@ std::size_t FindLinesWith(const char* chunk, std::size_t size, char* stripped, L
     const std::size_t count = size - whole * kBlockBytes;
     std::memset(last, ' ', sizeof last);
     std::memcpy(last, chunk + whole * kBlockBytes, count);
-    TakeBlock<Set>(state, chunk, size, stripped, lines, whole, last, count);
+    TakeBlock<Set, true>(state, chunk, size, stripped, lines, whole, last, count);
   }
   if (state.lineStart < size) {
     TakeLine(state, chunk, size, stripped, lines, size, state.written, state.hyphenCarry != 0);
