@@ -26,6 +26,17 @@ class MemoryFileHandle final : public FileHandle {
     return dos_error::kNone;
   }
 
+  [[nodiscard]] int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                           std::size_t& got) override {
+    got = 0;
+    if (bytes_ == nullptr) return dos_error::kFileNotOpen;
+    if (offset >= bytes_->size()) return dos_error::kNone;
+    const auto at = static_cast<std::size_t>(offset);
+    got = std::min({capacity, readChunk_, bytes_->size() - at});
+    std::memcpy(buffer, bytes_->data() + at, got);
+    return dos_error::kNone;
+  }
+
   [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     if (bytes_ == nullptr) return dos_error::kFileNotOpen;
     if (std::exchange(emptyAtFirstWrite_, false)) bytes_->clear();

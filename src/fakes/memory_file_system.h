@@ -23,7 +23,8 @@ namespace lc {
 // mode; SetAside copies the bytes to target + ".aside." + a number (nothing
 // ends a run here without unwinding, so nothing is put back by itself);
 // Rename moves the bytes, Remove drops them. Each file is its own identity.
-// OpenInPlace opens an existing file, emptied at its first write. Reads return at
+// OpenInPlace opens an existing file, emptied at its first write. Reads (and
+// reads at an offset, which may overlap while nothing writes) return at
 // most `readChunk` bytes at a time, so that a reader meets every buffer
 // boundary that short reads can give. Files opened through it must not
 // outlive it.

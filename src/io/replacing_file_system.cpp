@@ -19,6 +19,10 @@ class SyncingHandle final : public FileHandle {
   [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     return inner_->Read(buffer, capacity, got);
   }
+  [[nodiscard]] int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                           std::size_t& got) override {
+    return inner_->ReadAt(offset, buffer, capacity, got);
+  }
   [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
     return inner_->Write(data, size);
   }

@@ -12,6 +12,16 @@ namespace {
 constexpr std::uint8_t kCarriageReturn = '\r';
 constexpr std::uint8_t kLineFeed = '\n';
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
+
+// Nothing after an end mark is ever used, so the bytes read end at it and
+// the lines are split at CR alone: cuts `got` to the bytes before the mark,
+// and says whether there was one.
+bool CutAtEndMark(const std::uint8_t* bytes, std::size_t& got) {
+  const void* mark = std::memchr(bytes, kEndOfFileMark, got);
+  if (mark == nullptr) return false;
+  got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes);
+  return true;
+}
 }  // namespace
 
 TextFile::TextFile(FileSystem& files, IoState& io) : files_(files), io_(io) {}
@@ -55,6 +65,9 @@ void TextFile::Open(std::string_view path, Mode mode) {
     return;
   }
   if (buffer_.empty()) buffer_.resize(kBufferSize);
+  std::uint64_t size = 0;
+  sizeAtOpen_ = mode == Mode::Input && handle_->Size(size) == 0 ? size : 0;
+  readOffset_ = 0;
   mode_ = mode;
   position_ = 0;
   length_ = 0;
@@ -160,13 +173,24 @@ int TextFile::ReadAndMark(std::uint8_t* into, std::size_t capacity, std::size_t&
     got = 0;
     return error;
   }
-  // Nothing after an end mark is ever used, so the bytes end at it and the
-  // lines are split at CR alone.
-  if (const void* mark = std::memchr(into, kEndOfFileMark, got); mark != nullptr) {
-    got = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - into);
-    endMarkRead_ = true;
-  }
+  readOffset_ += got;
+  if (CutAtEndMark(into, got)) endMarkRead_ = true;
   if (got == 0) endOfFile_ = true;
+  return 0;
+}
+
+int TextFile::ReadBytesAt(std::uint64_t offset, char* into, std::size_t capacity, std::size_t& got,
+                          bool& endMarked) {
+  got = 0;
+  endMarked = false;
+  if (mode_ != Mode::Input) return ModeError(Mode::Input);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(into);
+  if (const int error = handle_->ReadAt(offset, bytes, std::min(capacity, kBufferSize), got);
+      error != 0) {
+    got = 0;
+    return error;
+  }
+  endMarked = CutAtEndMark(bytes, got);
   return 0;
 }
 

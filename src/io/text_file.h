@@ -82,6 +82,21 @@ class TextFile {
   // other users may call it, as long as no two calls on the file overlap and
   // the file is neither opened nor closed meanwhile.
   [[nodiscard]] int ReadBytes(char* into, std::size_t capacity, std::size_t& got);
+  // The same as one read at `offset`, which moves no position of the file,
+  // so that several threads may read the file at once, as long as it is
+  // neither opened nor closed meanwhile: `got` bytes, cut at the end mark as
+  // ReadBytes cuts them, with `endMarked` telling whether it was met. The
+  // file's own reads go on where they were.
+  [[nodiscard]] int ReadBytesAt(std::uint64_t offset, char* into, std::size_t capacity,
+                                std::size_t& got, bool& endMarked);
+  // Where the file's own reads have reached (the offset at which its next
+  // read begins), and its size when it was opened (0 when that could not be
+  // told): for a reader that plans reads at offsets after them.
+  std::uint64_t ReadOffset() const { return readOffset_; }
+  // Whether the file's own reads have met the end mark: nothing after it is
+  // read.
+  bool EndMarkRead() const { return endMarkRead_; }
+  std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
   bool AtEnd(const IoCheck& check) {
     // Unread bytes in the buffer: not at the end, and nothing can fail.
     if (position_ < length_ && mode_ == Mode::Input && !io_.Pending()) return false;
@@ -142,6 +157,8 @@ class TextFile {
   std::size_t length_ = 0;
   bool endOfFile_ = false;    // input: no byte left to read
   bool endMarkRead_ = false;  // input: the buffer ends at the 0x1A that ends the file
+  std::uint64_t readOffset_ = 0;
+  std::uint64_t sizeAtOpen_ = 0;
 };
 
 }  // namespace lc

@@ -28,6 +28,12 @@ class FileHandle {
   virtual ~FileHandle() = default;
   // Reads up to `capacity` bytes; `got` is 0 at the end of the file.
   [[nodiscard]] virtual int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) = 0;
+  // One read of up to `capacity` bytes at `offset` that moves no position of
+  // the file: Read goes on where it was. `got` is 0 at or past the end. Calls
+  // may come from several threads at once, as long as the handle is not
+  // closed meanwhile; the error numbers are Read's.
+  [[nodiscard]] virtual int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                                   std::size_t& got) = 0;
   // Writes all `size` bytes or fails (a short write on a full disk is 101).
   [[nodiscard]] virtual int Write(const std::uint8_t* data, std::size_t size) = 0;
   [[nodiscard]] virtual int Size(std::uint64_t& bytes) = 0;

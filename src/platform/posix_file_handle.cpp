@@ -35,6 +35,20 @@ int PosixFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_
   }
 }
 
+int PosixFileHandle::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                            std::size_t& got) {
+  got = 0;
+  if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
+  for (;;) {
+    const ssize_t count = ::pread(descriptor_, buffer, capacity, static_cast<off_t>(offset));
+    if (count >= 0) {
+      got = static_cast<std::size_t>(count);
+      return dos_error::kNone;
+    }
+    if (errno != EINTR) return Failed(FileOperation::Read);
+  }
+}
+
 int PosixFileHandle::Write(const std::uint8_t* data, std::size_t size) {
   if (descriptor_ < 0) return lastError_.Failed(dos_error::kFileNotOpen);
   if (emptyAtFirstWrite_) {

@@ -14,6 +14,15 @@ namespace {
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t kLargestTransfer = 1u << 30;
 
+// Every transfer names its offset, so that the handle's own file pointer,
+// which ReadFile moves even at an offset, is never relied on.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
 }  // namespace
 
 int WinFileHandle::Failed(FileOperation operation) {
@@ -29,11 +38,19 @@ WinFileHandle::~WinFileHandle() {
 }
 
 int WinFileHandle::Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
+  const int error = ReadAt(position_, buffer, capacity, got);
+  position_ += got;
+  return error;
+}
+
+int WinFileHandle::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                          std::size_t& got) {
   got = 0;
   if (handle_ == nullptr) return lastError_.Failed(dos_error::kFileNotOpen);
   DWORD count = 0;
   const auto want = static_cast<DWORD>(std::min(capacity, kLargestTransfer));
-  if (!::ReadFile(handle_, buffer, want, &count, nullptr)) {
+  OVERLAPPED at = At(offset);
+  if (!::ReadFile(handle_, buffer, want, &count, &at)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return dos_error::kNone;
     return lastError_.Failed(DosErrorFromWin32(error, FileOperation::Read),
@@ -51,14 +68,17 @@ int WinFileHandle::Write(const std::uint8_t* data, std::size_t size) {
       return Failed(FileOperation::Write);
     }
     emptyAtFirstWrite_ = false;
+    position_ = 0;
   }
   while (size > 0) {
     DWORD count = 0;
     const auto want = static_cast<DWORD>(std::min(size, kLargestTransfer));
-    if (!::WriteFile(handle_, data, want, &count, nullptr)) {
+    OVERLAPPED at = At(position_);
+    if (!::WriteFile(handle_, data, want, &count, &at)) {
       return Failed(FileOperation::Write);
     }
     if (count == 0) return lastError_.Failed(dos_error::kDiskFull, ERROR_DISK_FULL);
+    position_ += count;
     data += count;
     size -= count;
   }

@@ -1,9 +1,14 @@
 #include "scan/chunk_pipeline.h"
 
+#include <algorithm>
+#include <cassert>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <system_error>
 #include <thread>
 
+#include "scan/log_bytes.h"
 #include "scan/spin_poll.h"
 
 namespace lc {
@@ -43,26 +48,42 @@ Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls 
   return now;
 }
 
+constexpr std::uint64_t kNoEpoch = std::numeric_limits<std::uint64_t>::max();
+
+// Where the first line end of `text` from `from` on ends (after the LF that
+// follows its CR), counting only a CR followed by another byte of the text;
+// `npos` when there is none.
+std::size_t FirstLineEnd(std::string_view text) {
+  const std::size_t at = text.find(kLineEnd);
+  if (at == std::string_view::npos || at + 1 >= text.size()) return std::string_view::npos;
+  return at + (text[at + 1] == kLineFeed ? 2 : 1);
+}
+
+// The same for the last line end.
+std::size_t LastLineEnd(std::string_view text) {
+  if (text.size() < 2) return std::string_view::npos;
+  const std::size_t at = text.rfind(kLineEnd, text.size() - 2);
+  if (at == std::string_view::npos) return std::string_view::npos;
+  return at + (text[at + 1] == kLineFeed ? 2 : 1);
+}
+
 }  // namespace
 
-// Ends the threads' work, however the scan is left: the reading thread
-// reads no further and gives its reader back, every scan of a chunk is
-// waited for, every slot is free again and the ring starts again at its
-// first slot.
+// Ends the threads' work, however the scan is left: every slot's reads are
+// abandoned, every scan of a chunk is waited for, every slot is free again
+// and the ring starts again at its first slot.
 class ChunkPipeline::ThreadsStop {
  public:
   explicit ThreadsStop(ChunkPipeline& pipeline) : pipeline_(pipeline) {}
   ThreadsStop(const ThreadsStop&) = delete;
   ThreadsStop& operator=(const ThreadsStop&) = delete;
   ~ThreadsStop() {
-    pipeline_.stopReading_.store(true);
-    // The reading thread may wait for a slot the calling thread holds; after
-    // it has stopped, it may still have handed on the slot it was reading.
+    pipeline_.liveFrom_.store(kNoEpoch, std::memory_order_release);
     pipeline_.Reclaim();
-    pipeline_.handover_.Withdraw();
-    pipeline_.Reclaim();
-    pipeline_.readAt_ = 0;
-    pipeline_.stopReading_.store(false);
+    pipeline_.planAt_ = 0;
+    pipeline_.replayAt_ = 0;
+    pipeline_.plan_ = Plan{};
+    pipeline_.liveFrom_.store(++pipeline_.epochs_, std::memory_order_release);
   }
 
  private:
@@ -71,6 +92,8 @@ class ChunkPipeline::ThreadsStop {
 
 ChunkPipeline::ChunkPipeline(const ScanShape& shape)
     : shape_(shape),
+      blockBytes_(std::clamp<std::size_t>(shape.chunkBytes, 1, TextFile::kBufferSize)),
+      chunkBlocks_(std::max<std::size_t>(shape.chunkBytes / blockBytes_, 1)),
       scanner_(shape.kernels),
       slotCount_(SlotCount(shape.workers)),
       slots_(std::make_unique<Slot[]>(slotCount_)),
@@ -78,91 +101,99 @@ ChunkPipeline::ChunkPipeline(const ScanShape& shape)
 
 void ChunkPipeline::StartThreads() {
   try {
-    if (shape_.readerThread) reader_ = std::jthread([this](std::stop_token stop) { Read(stop); });
     for (unsigned i = 0; i < shape_.workers; ++i) {
       scanners_.emplace_back([this](std::stop_token stop) { Scan(stop); });
     }
   } catch (const std::system_error&) {
-    if (scanners_.empty()) reader_ = std::jthread();  // stops and joins it
   }
   shape_.workers = static_cast<unsigned>(scanners_.size());
 }
 
 void ChunkPipeline::Free(Slot& slot) {
   slot.failure = nullptr;
-  slot.readError = 0;
   slot.stage.store(Stage::Free, std::memory_order_release);
   slot.stage.notify_all();
-}
-
-ChunkPipeline::ReadEnd ChunkPipeline::ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at) {
-  slot.stage.store(Stage::Reading, std::memory_order_relaxed);
-  bool read = false;
-  try {
-    read = reader.Next(slot.chunk, shape_.chunkBytes);
-  } catch (...) {
-    slot.failure = std::current_exception();
-  }
-  if (!read) {
-    slot.readError = reader.Error();
-    return ReadEnd::LogEnd;
-  }
-  if (stopReading_.load()) {
-    // The calling thread may wait for the slot to be read.
-    Free(slot);
-    return ReadEnd::ScanLeft;
-  }
-  slot.stage.store(Stage::Scanning, std::memory_order_relaxed);
-  toScan_.Push(at);
-  return ReadEnd::Chunk;
-}
-
-void ChunkPipeline::MarkEnded(Slot& slot) {
-  slot.stage.store(Stage::Ended, std::memory_order_release);
-  slot.stage.notify_all();
-}
-
-void ChunkPipeline::Read(std::stop_token stop) {
-  while (LogChunkReader* reader = handover_.Take(stop, shape_.spinPolls)) ReadLog(*reader);
-}
-
-void ChunkPipeline::ReadLog(LogChunkReader& reader) {
-  while (!stopReading_.load()) {
-    const std::size_t at = readAt_;
-    Slot& slot = slots_[at];
-    AwaitStage(
-        slot.stage, [](Stage stage) { return stage == Stage::Free; }, shape_.spinPolls);
-    if (stopReading_.load()) break;
-    const ReadEnd end = ReadInto(reader, slot, at);
-    if (end == ReadEnd::ScanLeft) break;
-    readAt_ = (at + 1) % slotCount_;
-    if (end == ReadEnd::LogEnd) {
-      // Given back before the end is marked, so that the calling thread,
-      // once it sees the end, sees the reader given back too; the slot is
-      // still this thread's, the reader no longer.
-      handover_.Return(ReadToEnd(slot));
-      MarkEnded(slot);
-      return;
-    }
-  }
-  handover_.Return(false);
 }
 
 void ChunkPipeline::Scan(std::stop_token stop) {
   ChunkScanner scanner(shape_.kernels);
   while (const std::optional<std::size_t> at = toScan_.Pop(stop, shape_.spinPolls))
-    ScanSlot(slots_[*at], scanner);
+    RunSlot(slots_[*at], scanner);
 }
 
-void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
+void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
   try {
-    slot.outcome.BeginUnknown();
-    scanner.Scan(slot.chunk.Text(), slot.outcome);
+    ReadChunk(slot);
   } catch (...) {
     slot.failure = std::current_exception();
+    slot.readEnd = ReadEnd::Failure;
+  }
+  slot.stage.store(Stage::Scanning, std::memory_order_release);
+  if (slot.failure == nullptr && slot.readEnd != ReadEnd::Abandoned) {
+    try {
+      FindEdges(slot);
+      slot.outcome.BeginUnknown();
+      if (slot.lineEnded) {
+        scanner.Scan(slot.chunk.Text().substr(slot.headEnd, slot.tailBegin - slot.headEnd),
+                     slot.outcome);
+      }
+    } catch (...) {
+      slot.failure = std::current_exception();
+    }
   }
   slot.stage.store(Stage::Scanned, std::memory_order_release);
   slot.stage.notify_all();
+}
+
+void ChunkPipeline::ReadChunk(Slot& slot) {
+  LogChunk& chunk = slot.chunk;
+  chunk.size = 0;
+  slot.readError = 0;
+  // Each read begins where the one before ended, as the reads alone do;
+  // after a short read they no longer end where the next chunk begins. The
+  // read that is to find the log's end follows a log that grows for up to a
+  // chunk more.
+  const std::uint64_t most = slot.end + chunkBlocks_ * blockBytes_;
+  for (std::uint64_t at = slot.begin;;) {
+    if (slot.findsEnd ? at >= most : at >= slot.end) {
+      slot.reached = at;
+      slot.readEnd = at == slot.end && !slot.findsEnd ? ReadEnd::AsPlanned : ReadEnd::Elsewhere;
+      return;
+    }
+    if (!Live(slot)) {
+      slot.readEnd = ReadEnd::Abandoned;
+      return;
+    }
+    chunk.Reserve(chunk.size + blockBytes_);
+    std::size_t got = 0;
+    bool endMarked = false;
+    if (const int error =
+            slot.log->ReadBytesAt(at, chunk.bytes.data() + chunk.size, blockBytes_, got, endMarked);
+        error != 0) {
+      slot.readError = error;
+      slot.readEnd = ReadEnd::Failure;
+      return;
+    }
+    chunk.size += got;
+    if (endMarked || got == 0) {
+      slot.readEnd = ReadEnd::LogEnd;
+      return;
+    }
+    at += got;
+  }
+}
+
+void ChunkPipeline::FindEdges(Slot& slot) {
+  const std::string_view text = slot.chunk.Text();
+  const std::size_t head = slot.startsLine ? 0 : FirstLineEnd(text);
+  slot.lineEnded = head != std::string_view::npos;
+  if (!slot.lineEnded) {
+    slot.headEnd = slot.tailBegin = text.size();
+    return;
+  }
+  slot.headEnd = head;
+  const std::size_t tail = LastLineEnd(text);
+  slot.tailBegin = tail != std::string_view::npos ? std::max(tail, head) : head;
 }
 
 void ChunkPipeline::Reclaim() {
@@ -171,16 +202,18 @@ void ChunkPipeline::Reclaim() {
     Slot& slot = slots_[at];
     // A slot being read or scanned moves on by itself.
     const Stage stage = AwaitStage(slot.stage, [](Stage stage) {
-      return stage != Stage::Scanning && stage != Stage::Reading;
+      return stage != Stage::Reading && stage != Stage::Scanning;
     });
-    if (stage == Stage::Scanned || stage == Stage::Ended) Free(slot);
+    if (stage == Stage::Scanned) Free(slot);
   }
 }
 
 LogChunkReader* ChunkPipeline::ScanAlone(LogSequence& logs, LogChunkReader* reader,
                                          ScanState& state, const Report& report, const Tick& tick) {
   Slot& slot = slots_[0];
-  while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold) {
+  // A log whose reads have ended is ended here, so that the threads begin
+  // with a log that is still to be read.
+  while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold || reader->Ended()) {
     if (reader->Next(slot.chunk, shape_.soloChunkBytes)) {
       bytesRead_ += slot.chunk.size;
       slot.outcome.BeginKnown(state);
@@ -210,82 +243,170 @@ void ChunkPipeline::ScanLogs(LogSequence& logs, ScanState& state, const Report& 
       ScanAlone(logs, reader, state, report, tick);
       return;
     }
+  } else if (reader->Ended()) {
+    reader = ScanAlone(logs, reader, state, report, tick);
+    if (reader == nullptr) return;
   }
   ScanThreaded(logs, *reader, state, report, tick);
+}
+
+void ChunkPipeline::PlanLog(LogChunkReader* reader, std::uint64_t from, bool atLineStart) {
+  plan_ = Plan{};
+  if (reader == nullptr) return;
+  plan_.reader = reader;
+  plan_.epoch = ++epochs_;
+  plan_.next = from;
+  plan_.size = std::max(reader->Log().SizeAtOpen(), from);
+  plan_.atLineStart = atLineStart;
+}
+
+bool ChunkPipeline::CanPlan() const {
+  return plan_.reader != nullptr && !plan_.complete &&
+         slots_[planAt_].stage.load(std::memory_order_acquire) == Stage::Free;
+}
+
+void ChunkPipeline::PlanNext() {
+  const std::size_t at = planAt_;
+  planAt_ = (planAt_ + 1) % slotCount_;
+  Slot& slot = slots_[at];
+  slot.log = &plan_.reader->Log();
+  slot.epoch = plan_.epoch;
+  slot.begin = plan_.next;
+  slot.end = std::min(plan_.size, plan_.next + chunkBlocks_ * blockBytes_);
+  slot.findsEnd = slot.end == plan_.size;
+  slot.startsLine = std::exchange(plan_.atLineStart, false);
+  plan_.next = slot.end;
+  plan_.complete = slot.findsEnd;
+  slot.stage.store(Stage::Reading, std::memory_order_relaxed);
+  toScan_.Push(at);
+}
+
+bool ChunkPipeline::ReadToItsEnd() const {
+  if (plan_.reader == nullptr || !plan_.complete) return false;
+  bool ended = false;
+  for (std::size_t i = 0; i < slotCount_; ++i) {
+    const Slot& slot = slots_[(replayAt_ + i) % slotCount_];
+    const Stage stage = slot.stage.load(std::memory_order_acquire);
+    if (stage == Stage::Reading) return false;
+    if (ended || stage == Stage::Free || slot.epoch != plan_.epoch) continue;
+    if (slot.readEnd == ReadEnd::AsPlanned) continue;
+    if (slot.readEnd != ReadEnd::LogEnd) return false;
+    ended = true;
+  }
+  return ended;
+}
+
+void ChunkPipeline::AwaitReads() {
+  for (std::size_t at = 0; at < slotCount_; ++at) {
+    Slot& slot = slots_[at];
+    while (slot.stage.load(std::memory_order_acquire) == Stage::Reading) {
+      // A slot still in the queue is read (or abandoned) here.
+      if (const std::optional<std::size_t> other = toScan_.TryPop()) {
+        RunSlot(slots_[*other], scanner_);
+      } else {
+        AwaitStage(
+            slot.stage, [](Stage stage) { return stage != Stage::Reading; }, shape_.spinPolls);
+      }
+    }
+  }
+}
+
+bool ChunkPipeline::HelpScan() {
+  const std::optional<std::size_t> other = toScan_.TryPop();
+  if (!other) return false;
+  RunSlot(slots_[*other], scanner_);
+  return true;
+}
+
+void ChunkPipeline::ScanJoined(ScanState& state, const Report& report) {
+  if (joined_.size == 0) return;
+  joinedOutcome_.BeginKnown(state);
+  scanner_.Scan(joined_.Text(), joinedOutcome_);
+  joinedOutcome_.Replay(state, report);
+}
+
+void ChunkPipeline::Replay(const Slot& slot, ScanState& state, const Report& report) {
+  const std::string_view text = slot.chunk.Text();
+  const LineCarry::End end = slot.readEnd == ReadEnd::LogEnd    ? LineCarry::End::LogEnd
+                             : slot.readEnd == ReadEnd::Failure ? LineCarry::End::Failure
+                                                                : LineCarry::End::GoesOn;
+  if (!slot.lineEnded) {
+    // The chunk lies within one line, or ends at its first CR.
+    carry_.MoveTo(joined_);
+    carry_.Append(joined_, text);
+    carry_.Cut(joined_, end);
+    ScanJoined(state, report);
+    return;
+  }
+  if (slot.headEnd > 0) {
+    // The line carried, ended by the chunk's first line end.
+    carry_.MoveTo(joined_);
+    carry_.Append(joined_, text.substr(0, slot.headEnd));
+    ScanJoined(state, report);
+  }
+  slot.outcome.Replay(state, report);
+  carry_.MoveTo(joined_);
+  carry_.Append(joined_, text.substr(slot.tailBegin));
+  carry_.Cut(joined_, end);
+  ScanJoined(state, report);
 }
 
 void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanState& state,
                                  const Report& report, const Tick& tick) {
   const ThreadsStop stop(*this);
-  const bool readsHere = !reader_.joinable();
-  // The reader the calling thread reads through, when it is the reader.
-  LogChunkReader* reading = readsHere ? &first : nullptr;
-  if (!readsHere) handover_.Lend(first);
-  // The reading thread has read its log to its end and waits for the next.
-  const auto nextWanted = [&] { return !readsHere && handover_.Returned(); };
+  carry_ = first.Carry();
+  PlanLog(&first, first.Log().ReadOffset(), carry_.Empty());
+  // Logs opened, and logs whose turn has ended, since the threads began.
+  std::size_t opened = 1;
+  std::size_t ended = 0;
   const auto openNext = [&] {
-    LogChunkReader* next = logs.OpenNext();
-    if (readsHere) {
-      reading = next;
-    } else if (next != nullptr) {
-      handover_.Lend(*next);
-    } else {
-      handover_.Withdraw();
-    }
+    AwaitReads();
+    PlanLog(logs.OpenNext(), 0, true);
+    ++opened;
   };
-  // Beside a reading thread, a chunk is scanned here only while every
-  // scanner is busy: scanning it would keep this thread from a log's end,
-  // where the reader may wait for it.
-  const auto leaveToScanners = [&] { return !readsHere && toScan_.Awaited(); };
-  const auto replayable = [](Stage stage) {
-    return stage == Stage::Scanned || stage == Stage::Ended;
-  };
-  for (std::size_t at = 0;; at = (at + 1) % slotCount_) {
-    Slot& slot = slots_[at];
+  for (;;) {
+    Slot& slot = slots_[replayAt_];
     Stage stage = slot.stage.load(std::memory_order_acquire);
-    while (!replayable(stage)) {
-      if (nextWanted()) {
+    while (stage != Stage::Scanned) {
+      if (ReadToItsEnd()) {
         openNext();
-      } else if (reading != nullptr &&
-                 slots_[readAt_].stage.load(std::memory_order_acquire) == Stage::Free) {
-        Slot& into = slots_[readAt_];
-        const std::size_t intoAt = readAt_;
-        readAt_ = (readAt_ + 1) % slotCount_;
-        if (ReadInto(*reading, into, intoAt) == ReadEnd::LogEnd) {
-          MarkEnded(into);
-          if (ReadToEnd(into)) {
-            openNext();
-          } else {
-            reading = nullptr;
-          }
-        }
-      } else if (const std::optional<std::size_t> other =
-                     leaveToScanners() ? std::nullopt : toScan_.TryPop()) {
-        ScanSlot(slots_[*other], scanner_);
-      } else if (!SpinPoll(shape_.spinPolls, [&] {
-                   return replayable(slot.stage.load(std::memory_order_relaxed)) ||
-                          (toScan_.Holds() && !leaveToScanners()) || nextWanted();
+      } else if (CanPlan()) {
+        PlanNext();
+      } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
+                   return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
+                          (toScan_.Holds() && !toScan_.Awaited());
                  })) {
         AwaitChange(slot.stage, stage);
       }
       stage = slot.stage.load(std::memory_order_acquire);
     }
-    if (slot.failure) std::rethrow_exception(slot.failure);
-    if (stage == Stage::Ended) {
-      const int readError = slot.readError;
-      const bool readToEnd = ReadToEnd(slot);
+    replayAt_ = (replayAt_ + 1) % slotCount_;
+    if (!Live(slot)) {
+      // Planned after where its log ended, or was planned again: nothing of
+      // it is used, a failure caught with it neither.
       Free(slot);
-      // The reading thread gave the reader back before it marked the end:
-      // unless the next log is open already, it waits for it.
-      if (nextWanted()) openNext();
-      logs.EndTurn(readError);
-      if (!readToEnd || !logs.BeginTurn()) return;
       continue;
     }
-    slot.outcome.Replay(state, report);
+    if (slot.failure) std::rethrow_exception(slot.failure);
+    Replay(slot, state, report);
+    const ReadEnd readEnd = slot.readEnd;
+    const std::uint64_t epoch = slot.epoch;
+    const std::uint64_t reached = slot.reached;
+    const int readError = slot.readError;
+    const bool read = slot.chunk.size != 0;
     Free(slot);
-    if (tick) tick();
-    if (nextWanted()) openNext();
+    if (read && tick) tick();
+    if (readEnd == ReadEnd::Elsewhere) {
+      liveFrom_.store(epoch + 1, std::memory_order_release);
+      PlanLog(plan_.reader, reached, false);
+    } else if (readEnd == ReadEnd::LogEnd || readEnd == ReadEnd::Failure) {
+      liveFrom_.store(epoch + 1, std::memory_order_release);
+      if (readEnd == ReadEnd::LogEnd && opened == ended + 1) openNext();
+      if (readEnd == ReadEnd::Failure) plan_ = Plan{};
+      ++ended;
+      logs.EndTurn(readError);
+      if (readEnd == ReadEnd::Failure || !logs.BeginTurn()) return;
+    }
   }
 }
 

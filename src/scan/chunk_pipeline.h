@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "io/text_file.h"
 #include "scan/chunk_outcome.h"
 #include "scan/chunk_scanner.h"
+#include "scan/line_carry.h"
+#include "scan/log_chunk.h"
 #include "scan/log_chunk_reader.h"
-#include "scan/log_handover.h"
 #include "scan/log_sequence.h"
 #include "scan/scan_shape.h"
 #include "scan/slot_queue.h"
@@ -22,32 +24,49 @@
 namespace lc {
 
 // Scans the logs of a LogSequence one after the other, on the calling thread
-// alone at first and then with threads of its own: the logs' chunks are
-// read in order, by the same reads as the calling thread alone would make,
-// into a fixed ring of slots, by a reading thread (`readerThread`) or else
-// by the calling thread between its other work, and each is handed on to
-// `workers` scanning threads through a bounded queue; the calling thread
-// takes the slots back in log order and puts their outcomes together with
-// the real state: it reports each hang-up that counts and calls tick() once
-// a chunk, so the reports and anything tick() does stay on it. While the
-// slot whose turn it is is not scanned yet, the calling thread scans one
-// from the queue too (beside a reading thread, only while no scanner waits
-// for one). The ring goes on from one log into the next: a slot
-// marks where a log ends, and as soon as the reader reaches a log's end
-// without a failure the calling thread opens the next log (between its
-// other work) and the reader goes on with it, while the last chunks of the
-// log before still wait for their reports.
+// alone at first and then with threads of its own.
+//
+// Alone, the calling thread reads each log in order (LogChunkReader) and
+// scans it a chunk at a time. Once the threads run, a chunk is a fixed byte
+// range of the log that the calling thread plans from the log's size, going
+// on from where the reads alone ended: the blocks of the reads alone, at the
+// same offsets and of the same size (min(chunkBytes, the read buffer)), and
+// after the last one the read at the log's size that finds its end. The
+// plan's slots, in a fixed ring, are handed to `workers` scanning threads
+// through a bounded queue; a scanner reads its chunk's blocks in order by
+// reads at offsets (TextFile::ReadBytesAt), stopping at a failure, at a read
+// that does not end where the plan goes on (a short read in the middle, a
+// log that has grown) or at the log's end, and scans the lines that begin in
+// the chunk after its first line end and end before its last one. The
+// calling thread takes the slots back in log order: it joins the bytes
+// before a chunk's first line end to the line carried from the chunk before
+// (LineCarry, the rules of the reads alone) and scans the joined line
+// itself, puts the chunk's outcome together with the real state, reports
+// each hang-up that counts and calls tick() once a chunk, so the reports
+// and anything tick() does stay on it. Where a chunk's reads did not end as
+// planned, what was planned after it is thrown away and the log planned
+// again from where they ended; where they found the log's end, or a
+// failure, the log ends there. While the slot whose turn it is is not
+// scanned yet, the calling thread plans, and scans a chunk from the queue
+// when no scanner waits for one.
+//
+// The ring goes on from one log into the next: as soon as every read of a
+// log is done and its plan was read to the log's end without a failure, the
+// calling thread opens the next log (which closes the one before) and plans
+// it, while the last chunks of the log before still wait for their reports.
+// A log is never closed while a read of it is in flight. Reads planned after
+// a failure, a short read or the log's end may be made; their bytes are
+// never used.
 //
 // It starts its threads only once `threadThreshold` bytes have been read
-// through it, so a scan of a few megabytes never pays for them; chunks hold
-// up to `soloChunkBytes` fresh bytes before, `chunkBytes` after. Should a
+// through it, so a scan of a few megabytes never pays for them. Should a
 // thread fail to start, the scan goes on with the scanners that did, or on
-// the calling thread alone if the reading thread or every scanner failed.
-// At most SlotCount(workers) chunks are held at once.
+// the calling thread alone if none did. At most SlotCount(workers) chunks are
+// held at once.
 //
-// ScanLogs returns (or unwinds) only once no thread reads through a reader
-// of the sequence any more and no chunk is being scanned. Destroying the
-// pipeline stops and joins its threads.
+// ScanLogs returns (or unwinds) only once no read of a log is in flight and
+// no chunk is being scanned. Destroying the pipeline stops and joins its
+// threads.
 class ChunkPipeline {
  public:
   using Report = std::function<void(std::string_view name)>;
@@ -66,29 +85,56 @@ class ChunkPipeline {
   // chunk's turn; one from report, tick or `logs` ends the scan at once.
   void ScanLogs(LogSequence& logs, ScanState& state, const Report& report, const Tick& tick = {});
 
-  // One slot being read, one for each scanner and the calling thread, and
-  // a few more so that the reader can go on while the oldest ones wait.
-  static std::size_t SlotCount(unsigned workers) { return workers + 5; }
+  // A slot for each scanner and the calling thread, and as many more, so
+  // that the scanners go on while the oldest ones wait for their turn.
+  static std::size_t SlotCount(unsigned workers) { return 2 * workers + 2; }
 
  private:
-  // Who owns a slot: the reader (the reading thread, or the calling thread
-  // when it reads) while Free (the next in the ring) and Reading; the
-  // scanners from Scanning on, the one that popped the slot's number from
-  // the queue once it is taken; the calling thread while Scanned or Ended
-  // (no chunk: the log's end, after a failed read or a read that threw too).
-  enum class Stage : std::uint32_t { Free, Reading, Scanning, Scanned, Ended };
+  // Who owns a slot: the calling thread while Free; from Reading on the
+  // scanners, the one that popped the slot's number from the queue once it
+  // is taken (the plan is then only read); the calling thread again once
+  // Scanned. Scanning: the chunk's reads are done and what they found may be
+  // read by the calling thread, while the scanner still scans it.
+  enum class Stage : std::uint32_t { Free, Reading, Scanning, Scanned };
+  // How a chunk's reads ended.
+  enum class ReadEnd : std::uint8_t {
+    AsPlanned,  // at the chunk's end, where the next chunk's begin
+    Elsewhere,  // at `reached`, where the plan does not go on
+    LogEnd,     // at the end of the log or its 0x1A
+    Failure,    // at a failed read (`readError`), or a read that threw
+    Abandoned,  // not read: its plan was thrown away, or the scan is left
+  };
   struct Slot {
+    // The plan.
+    TextFile* log = nullptr;
+    std::uint64_t epoch = 0;  // of the plan, which ends with its log or where it fails
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;  // where the next chunk begins
+    bool findsEnd = false;  // then a read at `end` finds the log's end
+    bool startsLine = false;
+    // What the reads found.
     LogChunk chunk;
+    ReadEnd readEnd = ReadEnd::AsPlanned;
+    std::uint64_t reached = 0;
+    int readError = 0;
+    // What the scanner found: the chunk's lines from headEnd up to
+    // tailBegin, which exist only where `lineEnded` (a CR followed by a
+    // byte of the chunk, or a chunk that starts a line).
+    bool lineEnded = false;
+    std::size_t headEnd = 0;
+    std::size_t tailBegin = 0;
     ChunkOutcome outcome;
     std::exception_ptr failure;
-    int readError = 0;  // of the read that ended the log
     std::atomic<Stage> stage{Stage::Free};
   };
-  // What a read into a slot came to.
-  enum class ReadEnd {
-    Chunk,    // a chunk, handed on to the scanners
-    LogEnd,   // the log's end: the slot is still the reader's, to be marked Ended
-    ScanLeft  // the scan is left: the slot is Free again
+  // The log being planned.
+  struct Plan {
+    LogChunkReader* reader = nullptr;  // null: nothing to plan
+    std::uint64_t epoch = 0;
+    std::uint64_t next = 0;  // where the next chunk begins
+    std::uint64_t size = 0;  // the offset whose read is to find the log's end
+    bool complete = false;   // that read is planned
+    bool atLineStart = false;
   };
   class ThreadsStop;
 
@@ -96,41 +142,59 @@ class ChunkPipeline {
   // are to start: then the reader of the log to go on with.
   LogChunkReader* ScanAlone(LogSequence& logs, LogChunkReader* reader, ScanState& state,
                             const Report& report, const Tick& tick);
-  // With the threads, from the log of `reader` on.
+  // With the threads, from the log of `reader` on, where it has read to.
   void ScanThreaded(LogSequence& logs, LogChunkReader& reader, ScanState& state,
                     const Report& report, const Tick& tick);
   void StartThreads();
-  // Reads the log's next chunk into `slot` (number `at`), the reader's.
-  ReadEnd ReadInto(LogChunkReader& reader, Slot& slot, std::size_t at);
-  // Whether the log whose end `slot` holds was read to its end without a
-  // failure, so that the next one is to be opened.
-  static bool ReadToEnd(const Slot& slot) { return slot.failure == nullptr && slot.readError == 0; }
-  // Hands a slot at a log's end on to the calling thread.
-  static void MarkEnded(Slot& slot);
-  void Read(std::stop_token stop);
-  // The reading thread on one log, from readAt_ on until the log ends or
-  // the scan is left; then it gives the reader back.
-  void ReadLog(LogChunkReader& reader);
   void Scan(std::stop_token stop);
-  // Scans a slot the scanners own, popped from the queue, and hands it on.
-  void ScanSlot(Slot& slot, ChunkScanner& scanner);
-  // Gives a slot back to the reader, waking whoever waits for it.
+
+  // The calling thread's side.
+  void PlanLog(LogChunkReader* reader, std::uint64_t from, bool atLineStart);
+  bool CanPlan() const;
+  void PlanNext();
+  // Whether every read of the log being planned is done and it was read to
+  // its end without a failure, so that the next log is to be opened.
+  bool ReadToItsEnd() const;
+  // Waits until no read of a log is in flight.
+  void AwaitReads();
+  // Scans a chunk from the queue here, if one waits and no scanner does.
+  bool HelpScan();
+  void Replay(const Slot& slot, ScanState& state, const Report& report);
+  // Scans whole lines joined on the calling thread.
+  void ScanJoined(ScanState& state, const Report& report);
+  // Gives a slot back to the calling thread as Free, waking whoever waits.
   static void Free(Slot& slot);
   // Frees every slot once it is no longer being read or scanned, those in
   // the queue too.
   void Reclaim();
 
+  // A scanner's side (the calling thread's too, when it helps).
+  void RunSlot(Slot& slot, ChunkScanner& scanner);
+  void ReadChunk(Slot& slot);
+  static void FindEdges(Slot& slot);
+  bool Live(const Slot& slot) const {
+    return slot.epoch >= liveFrom_.load(std::memory_order_acquire);
+  }
+
   ScanShape shape_;
+  std::size_t blockBytes_;
+  std::size_t chunkBlocks_;
   ChunkScanner scanner_;  // the calling thread's
   std::size_t bytesRead_ = 0;
   std::size_t slotCount_;
   std::unique_ptr<Slot[]> slots_;
   SlotQueue toScan_;
-  std::size_t readAt_ = 0;  // the reader's next slot
-  LogHandover handover_;
-  std::atomic<bool> stopReading_{false};  // the scan is left: read no further
+  // The calling thread's.
+  Plan plan_;
+  std::size_t planAt_ = 0;    // the next slot to plan
+  std::size_t replayAt_ = 0;  // the slot whose turn it is
+  std::uint64_t epochs_ = 0;  // the last plan's number
+  LineCarry carry_;           // of the log being replayed
+  LogChunk joined_;
+  ChunkOutcome joinedOutcome_;
+  // Slots planned before this epoch are read no further.
+  std::atomic<std::uint64_t> liveFrom_{0};
   // Last: started after, and stopped and joined before, the rest.
-  std::jthread reader_;
   std::vector<std::jthread> scanners_;
 };
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
-#include "scan/line_state_machine.h"
-#include "scan/log_bytes.h"
+#include "scan/line_texts.h"
 
 namespace lc {
 
@@ -14,14 +14,13 @@ bool LogChunkReader::Next(LogChunk& chunk, std::size_t chunkBytes) {
   chunkBytes = std::max<std::size_t>(chunkBytes, 1);
   while (!ended_) {
     // Room for the longest carry and the fresh bytes, taken once.
-    if (const std::size_t room = kLogLineLimit + 1 + chunkBytes; chunk.bytes.size() < room) {
-      chunk.bytes.resize(room);
-    }
-    std::memcpy(chunk.bytes.data(), carry_.data(), carry_.size());
-    chunk.size = carry_.size();
-    carry_.clear();
+    chunk.Reserve(kLogLineLimit + 1 + chunkBytes);
+    carry_.MoveTo(chunk);
     Fill(chunk, chunkBytes);
-    Cut(chunk);
+    const LineCarry::End end = !ended_       ? LineCarry::End::GoesOn
+                               : error_ == 0 ? LineCarry::End::LogEnd
+                                             : LineCarry::End::Failure;
+    carry_.Cut(chunk, end);
     if (chunk.size != 0) return true;
   }
   return false;
@@ -43,51 +42,17 @@ void LogChunkReader::Fill(LogChunk& chunk, std::size_t chunkBytes) {
       return;
     }
     const bool shortRead = got < wanted;
-    if (skipping_) {
-      char* fresh = chunk.bytes.data() + size;
-      const auto* lineEnd = static_cast<char*>(std::memchr(fresh, kLineEnd, got));
-      if (lineEnd == nullptr) continue;  // still inside the cut line
-      got -= static_cast<std::size_t>(lineEnd - fresh);
-      std::memmove(fresh, lineEnd, got);
-      skipping_ = false;
+    char* fresh = chunk.bytes.data() + size;
+    if (const std::size_t skipped = carry_.Skipped({fresh, got}); skipped != 0) {
+      if (skipped == got) continue;  // still inside the cut line
+      got -= skipped;
+      std::memmove(fresh, fresh + skipped, got);
     }
     size += got;
     // After a short read the chunk goes as it is, so that the next read asks
     // for a whole buffer again, as the line reader's does.
     if (shortRead) return;
   }
-}
-
-void LogChunkReader::Cut(LogChunk& chunk) {
-  if (ended_ && error_ == 0) return;  // the end of the log: everything is a line
-  const std::size_t size = chunk.size;
-  std::size_t cut = 0;
-  if (size >= 2) {
-    // The last CR before the last byte.
-    const char* first = chunk.bytes.data();
-    for (std::size_t at = size - 1; at-- > 0;) {
-      if (first[at] == kLineEnd) {
-        cut = at + 1;
-        if (first[cut] == kLineFeed) ++cut;
-        break;
-      }
-    }
-  }
-  if (error_ == 0) {
-    // The open line: its first 255 characters, and the CR that may end it.
-    std::size_t content = size - cut;
-    const bool closed = content > 0 && chunk.bytes[size - 1] == kLineEnd;
-    if (closed) --content;
-    const std::size_t kept = std::min(content, kLogLineLimit);
-    carry_.assign(chunk.bytes.data() + cut, kept);
-    if (closed) {
-      carry_ += kLineEnd;
-      skipping_ = false;
-    } else {
-      skipping_ = skipping_ || content > kLogLineLimit;
-    }
-  }
-  chunk.size = cut;
 }
 
 }  // namespace lc

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "io/text_file.h"
+#include "scan/line_carry.h"
+#include "scan/log_chunk.h"
 
 namespace lc {
 
@@ -16,19 +15,8 @@ namespace lc {
 // A chunk is cut after its last CR that is followed by another byte read so
 // far (with the LF after it), so a line counts as read once a byte after its
 // CR is read, exactly as for the line reader, also when the next read fails.
-// What follows the cut is carried into the next chunk, at most its first 255
-// characters: the rest of a longer line is dropped while it is read, so a
-// line of any length streams through chunks of bounded size. At the end of
-// the file (or its 0x1A) the last chunk holds everything left.
-// A chunk's bytes: the first `size` of `bytes`, which only grows, so that a
-// chunk reused is not cleared again.
-struct LogChunk {
-  std::vector<char> bytes;
-  std::size_t size = 0;
-
-  std::string_view Text() const { return {bytes.data(), size}; }
-};
-
+// What follows the cut is carried into the next chunk (LineCarry). At the
+// end of the file (or its 0x1A) the last chunk holds everything left.
 class LogChunkReader {
  public:
   explicit LogChunkReader(TextFile& log);
@@ -43,16 +31,20 @@ class LogChunkReader {
   bool Next(LogChunk& chunk, std::size_t chunkBytes);
   [[nodiscard]] int Error() const { return error_; }
 
+  // For a reader that goes on from here by reads at offsets: the log, the
+  // line carried to the next chunk, and whether the reads have ended (at the
+  // end of the log, its 0x1A or a failure).
+  TextFile& Log() { return log_; }
+  LineCarry& Carry() { return carry_; }
+  bool Ended() const { return ended_ || log_.EndMarkRead(); }
+
  private:
   // Reads into `chunk` after its bytes until `chunkBytes` more are read, a
   // read comes back short or the file ends.
   void Fill(LogChunk& chunk, std::size_t chunkBytes);
-  // Cuts `chunk` to its whole lines and keeps the rest as the carry.
-  void Cut(LogChunk& chunk);
 
   TextFile& log_;
-  std::string carry_;
-  bool skipping_ = false;  // the carried line is cut; its rest up to the CR is dropped
+  LineCarry carry_;
   bool ended_ = false;
   int error_ = 0;
 };

@@ -27,20 +27,24 @@ struct ProgramState;
 //
 // The lines are scanned a chunk at a time (ChunkScanner) and, once the logs
 // read reach the shape's threshold, on threads of its own too
-// (ChunkPipeline); the screen, the tally and every file operation come out
-// the same, in the same order, whatever the shape. The logs are opened in
-// order, each after the one before has been read to its end and closed; a
-// log may be opened while the reports of the one before are still drawn,
-// but its progress lines, and the failures above (the missing-log message
-// of the log after it included), come in its turn: after every report of
-// the log before. Nothing is opened after a failed read or close or a
-// missing log. A stop (a break at the scan's ticks) during a log's reports
-// may find the next log open and partly read: it unwinds as any stop, the
-// open log closed by its file's destructor. The logs are opened and
-// closed, and the panel and tally written, on the calling thread only;
-// their chunks may be read on the pipeline's reading thread, in order, by
-// the same reads. Every thread is joined before this returns or a stop
-// unwinds through it.
+// (ChunkPipeline); the screen, the tally, which logs are opened and closed
+// and in what order, and the reads that give the lines, come out the same
+// whatever the shape. The logs are opened in order, each after the one
+// before has been read to its end and closed; a log may be opened while
+// the reports of the one before are still drawn, but its progress lines,
+// and the failures above (the missing-log message of the log after it
+// included), come in its turn: after every report of the log before.
+// Nothing is opened after a failed read or close or a missing log. A stop
+// (a break at the scan's ticks) during a log's reports may find the next log
+// open and partly read: it unwinds as any stop, the open log closed by its
+// file's destructor once no read of it is in flight. The logs are opened and
+// closed, and the panel and tally written, on the calling thread only.
+// Once the threads run, a log is read by reads at offsets from several
+// threads at once, in any order, at the offsets and of the sizes of the
+// reads alone; reads planned after a failed read, a short read or the end
+// mark may be made as well, whose bytes are never used (reading a regular
+// file changes nothing). Every thread is joined before this returns or a
+// stop unwinds through it.
 void ScanLogs(ProgramState& state);
 // The same with a shape of the caller's.
 void ScanLogs(ProgramState& state, const ScanShape& shape);

@@ -12,14 +12,11 @@ namespace lc {
 // How the log scan goes about its work; the results never depend on it.
 struct ScanShape {
   ScanKernels kernels = KernelsFor(ScanPath::Plain, ProcessorFeatures{});
-  unsigned workers = 0;  // scanning threads beside the calling one (and the reader)
-  // Whether a thread of its own reads the logs once the threads run, else
-  // the calling thread reads them between putting chunks together.
-  bool readerThread = true;
-  // The fresh bytes of a chunk while the calling thread scans alone, and once
-  // the threads run: one read buffer while a chunk is read and scanned by
-  // the same processor, two once one reads it and another scans it, so that
-  // the handing over costs little beside the scan.
+  unsigned workers = 0;  // scanning threads beside the calling one
+  // The fresh bytes of a chunk while the calling thread scans alone, and
+  // once the threads run, where a scanner reads and scans each chunk itself
+  // (in reads of at most one read buffer, which a chunk of fewer bytes
+  // makes smaller).
   std::size_t soloChunkBytes = TextFile::kBufferSize;
   std::size_t chunkBytes = 2 * TextFile::kBufferSize;
   // How often a thread of the scan looks again, a processor pause apart,
@@ -40,21 +37,18 @@ struct ScanShape {
 };
 
 // The shape for this machine: the kernels of `path` (which must run here),
-// else of the fastest path its processor runs, and a thread for each usable
-// processor at most, each of which spins before it sleeps. On one processor
-// no thread of its own. On two or three, the calling thread reads, with a
-// scanner for each other processor: beside a reading thread the threads
-// would outnumber the processors, and on two that took a fifth longer over
-// every kind of log. From four on, a reading thread and a scanner for each
-// processor but two (the reader and the calling thread, which scans too),
-// at most four. Past four the reader, whose copies land in other
-// processors' caches, is the bottleneck and more scanners only wait for it:
-// on eight processors of a busy machine, four scanners took a fifth less
-// time than six over logs of 128 MiB, and three a fifth less than six over
-// daily logs of 1 MiB (five did best over the large logs only while the
-// machine was quiet). On four, the calling thread as the reader took a
-// fifth longer over logs of 128 MiB, where it also puts every chunk
-// together.
+// else of the fastest path its processor runs, and a scanner for each usable
+// processor but the calling thread's, at most seven, each of which spins
+// before it sleeps. On one processor no thread of its own. Each scanner
+// reads its own chunks, so more of them read faster until the page cache's
+// copies fill the memory's bandwidth: on eight processors of a busy
+// machine, seven scanners took a tenth less time than four over daily logs
+// of 1 MiB and a sixth less over logs of 1 GiB; a scanner for every
+// processor, the calling thread's too, took a third longer on two and a
+// fifth longer on eight, where the calling thread, which plans, joins and
+// reports, then waits for a processor. Chunks of 256 KiB took a fifth longer
+// than those of 128 KiB over the daily logs on four and eight, whose logs
+// are then only four chunks each; 64 KiB did no better than 128 KiB.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc

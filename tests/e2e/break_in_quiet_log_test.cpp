@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,21 +21,26 @@ namespace lc::test {
 namespace {
 
 // Large enough that the scan is still reading it for a while after its
-// progress lines appear, also on a fast machine with every worker busy.
-constexpr std::size_t kQuietLogBytes = 192u << 20;
+// progress lines appear, also on a fast machine where every scanner reads
+// its own chunks.
+constexpr std::size_t kQuietLogBytes = 512u << 20;
 constexpr std::string_view kFiller = "^3Read mail in area 12, message 4711 of 9000^0\r\n";
 const std::string kOldAns = "\x1b[0;1;31mLAST NIGHT'S BULLETIN\x1b[0m\r\n";
 const std::string kOldMsg = "LAST NIGHT'S BULLETIN\r\n";
 
-// The bytes the process has read so far (its "rchar").
-std::uint64_t BytesRead(pid_t pid) {
+// The bytes the process has read so far (its "rchar"); nothing once it has
+// ended.
+std::optional<std::uint64_t> BytesRead(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string number, name, state;
+  if (!(stat >> number >> name >> state) || state == "Z") return std::nullopt;
   std::ifstream io("/proc/" + std::to_string(pid) + "/io");
   std::string key;
   std::uint64_t value = 0;
   while (io >> key >> value) {
     if (key == "rchar:") return value;
   }
-  return 0;
+  return std::nullopt;
 }
 
 class BreakInQuietLog : public ::testing::Test {
@@ -58,13 +64,15 @@ class BreakInQuietLog : public ::testing::Test {
   bool StopWithin(double part) {
     run_ = std::make_unique<PtySession>(bbs_.RunOptions());
     if (!run_->WaitForText("Reading SysOp Log # 0")) return false;
-    const std::uint64_t start = BytesRead(run_->Pid());
+    const std::uint64_t start = BytesRead(run_->Pid()).value_or(0);
     const auto target = start + static_cast<std::uint64_t>(part * double(kQuietLogBytes));
-    while (BytesRead(run_->Pid()) < target) {
+    std::optional<std::uint64_t> read;
+    while ((read = BytesRead(run_->Pid())) && *read < target) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     run_->SendSignal(SIGSTOP);
-    return BytesRead(run_->Pid()) < start + kQuietLogBytes;
+    read = BytesRead(run_->Pid());
+    return read && *read < start + kQuietLogBytes;
   }
 
   ScratchBbs bbs_;

@@ -9,6 +9,7 @@
 #include "io/process_exit.h"
 #include "platform/dos_error.h"
 #include "support/faulty_file_system.h"
+#include "support/file_handle_checks.h"
 #include "support/native_file_system.h"
 #include "support/scratch_directory.h"
 
@@ -153,6 +154,59 @@ TEST(TextFileTest, ByteReadsGiveTheirFailureBackAndLeaveTheIoStateAlone) {
   EXPECT_EQ(got, 0u);
   EXPECT_FALSE(io.Pending());
   file.Close(Unguarded);
+}
+
+// Reads at offsets cut the bytes at the end mark as the plain reads do and
+// say so, give their failure back with the IoState left alone, and leave the
+// plain reads, and where they have reached, as they were; the size is the
+// file's at its opening.
+TEST(TextFileTest, ByteReadsAtOffsetsCutAtTheEndMarkAndLeaveThePlainReadsAlone) {
+  MemoryFileSystem disk(4);
+  disk.Put("LOG", "abcdefgh\x1Aijklmn");
+  FaultyFileSystem files(disk);
+  files.Add({FaultOperation::Read, "LOG", 1, dos_error::kGeneralFailure, false, 0, 13});
+  IoState io;
+  TextFile file(files, io);
+  char bytes[16];
+  std::size_t got = 99;
+  bool endMarked = true;
+  EXPECT_EQ(file.ReadBytesAt(0, bytes, sizeof bytes, got, endMarked), dos_error::kFileNotOpen);
+  EXPECT_EQ(got, 0u);
+
+  file.OpenRead("LOG", Unguarded);
+  EXPECT_EQ(file.SizeAtOpen(), 15u);
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "abcd");
+  EXPECT_EQ(file.ReadOffset(), 4u);
+  struct Case {
+    std::uint64_t offset;
+    int error;
+    std::string bytes;
+    bool endMarked;
+  };
+  const Case cases[] = {{2, 0, "cdef", false},
+                        {6, 0, "gh", true},
+                        {8, 0, "", true},
+                        {9, 0, "ijkl", false},
+                        {13, dos_error::kGeneralFailure, "", false},
+                        {14, 0, "n", false},
+                        {15, 0, "", false},
+                        {99, 0, "", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(file.ReadBytesAt(c.offset, bytes, sizeof bytes, got, endMarked), c.error) << c.offset;
+    EXPECT_EQ(std::string(bytes, got), c.bytes) << c.offset;
+    EXPECT_EQ(endMarked, c.endMarked) << c.offset;
+  }
+  EXPECT_FALSE(io.Pending());
+  EXPECT_EQ(file.ReadOffset(), 4u);
+  EXPECT_EQ(file.ReadBytes(bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "efgh") << "the plain reads go on where they were";
+  file.Close(Unguarded);
+}
+
+TEST(TextFileTest, MemoryFileHandlesReadAtOffsetsFromSeveralThreads) {
+  MemoryFileSystem files;
+  CheckReadAt(files);
 }
 
 TEST(TextFileTest, ViewReadsWhileAnErrorIsPendingGiveNothing) {

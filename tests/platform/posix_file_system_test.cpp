@@ -218,6 +218,10 @@ TEST_F(PosixFileSystemTest, HandleReadsWritesAndSizes) {
   CheckHandleRoundTrip(files, dos_error::kGeneralFailure);
 }
 
+TEST_F(PosixFileSystemTest, HandleReadsAtOffsetsFromSeveralThreads) {
+  CheckReadAt(files);
+}
+
 // Root may write anywhere, so the permission checks run as an ordinary user
 // for their duration when the tests run as root.
 class AsOrdinaryUser {

@@ -163,6 +163,10 @@ TEST_F(WinFileSystemTest, HandleReadsWritesAndSizes) {
   CheckHandleRoundTrip(files, dos_error::kAccessDenied);
 }
 
+TEST_F(WinFileSystemTest, HandleReadsAtOffsetsFromSeveralThreads) {
+  CheckReadAt(files);
+}
+
 TEST_F(WinFileSystemTest, ANewFileBesideTheTargetReplacesItWhole) {
   ASSERT_TRUE(::SetFileAttributesW(Wide("Bbs/readme").c_str(), FILE_ATTRIBUTE_HIDDEN));
   std::string temporary;

@@ -1,5 +1,5 @@
 // The pipeline's threads at the edges of its protocol: a read that throws on
-// the reading thread, a report or tick that throws while slots are in
+// a scanning thread, a report or tick that throws while slots are in
 // flight, logs shorter than a chunk once the threads run, and threads that
 // cannot start.
 
@@ -47,10 +47,9 @@ std::string Calls(std::size_t count) {
 }
 
 // Threads from the first chunk on, each chunk one read.
-ScanShape ThreadedShape(unsigned workers, bool readerThread = true) {
+ScanShape ThreadedShape(unsigned workers) {
   ScanShape shape;
   shape.workers = workers;
-  shape.readerThread = readerThread;
   shape.soloChunkBytes = kRead;
   shape.chunkBytes = kRead;
   shape.threadThreshold = 0;
@@ -61,9 +60,11 @@ ScanShape ThreadedShape(unsigned workers, bool readerThread = true) {
 struct WatchedLog {
   explicit WatchedLog(const std::string& text) {
     memory.Put("SYSOP.LOG", text);
-    files.OnEvery(FaultOperation::Read, [this] {
-      const int read = ++reads;
-      if (read == throwAtRead) throw std::runtime_error("the disk went away");
+    files.OnEveryRead([this](std::uint64_t offset) {
+      ++reads;
+      if (throwAtRead != 0 && offset == (throwAtRead - 1) * kRead) {
+        throw std::runtime_error("the disk went away");
+      }
     });
     file.OpenRead("SYSOP.LOG", Unguarded);
   }
@@ -73,7 +74,7 @@ struct WatchedLog {
   IoState io;
   TextFile file{files, io};
   std::atomic<int> reads{0};
-  int throwAtRead = 0;  // none
+  std::uint64_t throwAtRead = 0;  // the read (from 1, in log order) that throws; none
 };
 
 // The reads on the log stop with the scan: none comes after it has returned.
@@ -83,27 +84,22 @@ void ExpectNoReadAfterwards(const WatchedLog& log) {
   EXPECT_EQ(log.reads.load(), reads);
 }
 
-// The shapes with threads: a reading thread and one or three scanners, and
-// the calling thread as the reader with one or two.
-struct Threads {
-  unsigned workers;
-  bool readerThread;
-};
-constexpr Threads kThreads[] = {{1, true}, {3, true}, {1, false}, {2, false}};
+// The shapes with threads: one, two or three scanners.
+constexpr unsigned kThreads[] = {1, 2, 3};
 
-// A read that throws on the reader is thrown in its chunk's turn, after the
+// A read that throws on a scanner is thrown in its chunk's turn, after the
 // reports of every chunk before it.
-TEST(ChunkPipelineTest, AReadThatThrowsOnTheReaderIsThrownInItsTurn) {
-  for (const auto [workers, readerThread] : kThreads) {
+TEST(ChunkPipelineTest, AReadThatThrowsOnAScannerIsThrownInItsTurn) {
+  for (const unsigned workers : kThreads) {
     WatchedLog log(Calls(40 * kCallsARead));
     log.throwAtRead = 17;
-    ChunkPipeline pipeline(ThreadedShape(workers, readerThread));
+    ChunkPipeline pipeline(ThreadedShape(workers));
     LogChunkReader reader(log.file);
     ScanState state;
     std::size_t reports = 0;
     EXPECT_THROW(ScanOneLog(pipeline, reader, state, [&](std::string_view) { ++reports; }),
                  std::runtime_error);
-    EXPECT_EQ(reports, 16 * kCallsARead) << workers << " workers, " << readerThread;
+    EXPECT_EQ(reports, 16 * kCallsARead) << workers << " workers";
     ExpectNoReadAfterwards(log);
   }
 }
@@ -118,12 +114,11 @@ TEST(ChunkPipelineTest, AThrowFromReportOrTickEndsTheScanAtOnce) {
     std::size_t reports;
   };
   const Case cases[] = {{"report", 1000, 0, 999}, {"tick", 0, 3, 3 * kCallsARead}};
-  for (const auto [workers, readerThread] : kThreads) {
+  for (const unsigned workers : kThreads) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(workers) + " workers, " +
-                   (readerThread ? "reading thread" : "reading caller"));
+      SCOPED_TRACE(std::to_string(workers) + " workers");
       WatchedLog log(Calls(40 * kCallsARead));
-      ChunkPipeline pipeline(ThreadedShape(workers, readerThread));
+      ChunkPipeline pipeline(ThreadedShape(workers));
       LogChunkReader reader(log.file);
       ScanState state;
       std::size_t reports = 0;
@@ -160,13 +155,13 @@ TEST(ChunkPipelineTest, LogsShorterThanAChunkAfterTheThresholdAgreeWithThePlainR
       "Logoff\r\n-= Hung Up =-\r\nLogon\r\n-- ANN #1\r\n-= Hung Up =-\r\n",
       "\x1A-= Hung Up =-\r\n",
   };
-  for (const auto [workers, readerThread] : kThreads) {
-    ScanShape shape = ThreadedShape(workers, readerThread);
+  for (const unsigned workers : kThreads) {
+    ScanShape shape = ThreadedShape(workers);
     shape.threadThreshold = kRead + 1;  // within the first log
     shape.chunkBytes = 4 * kRead;
     EXPECT_EQ(ChunkedScan(logs, std::size_t{1} << 30, shape),
               ReferenceScan(logs, std::size_t{1} << 30))
-        << workers << " workers, " << readerThread;
+        << workers << " workers";
   }
 }
 
@@ -200,17 +195,16 @@ unsigned ThreadsThatStart(unsigned most) {
 
 // Under a limit of address space that leaves room for the chunks but for
 // none, one or two threads' stacks, the scan goes on with the threads that
-// started (on the calling thread alone without a scanner, or without the
-// reading thread where it should have one) and comes out as the plain rules
-// say. In a child process, where the limit harms no other test; its exit
+// started (on the calling thread alone without a scanner) and comes out as
+// the plain rules say. In a child process, where the limit harms no other test; its exit
 // code: 0 the scan agreed, 1 it did not, 2 every thread started all the same
 // (the limit does not stop threads here).
 TEST(ChunkPipelineTest, ThreadsThatCannotStartLeaveTheScanAsItWould) {
   const std::vector<std::string> logs = {Calls(12 * kCallsARead), RandomLog(7, 2000)};
   const ScanResult expected = ReferenceScan(logs, std::size_t{1} << 30);
   constexpr std::size_t kStackBytes = std::size_t{32} << 20;
-  for (const bool readerThread : {true, false}) {
-    const ScanShape shape = ThreadedShape(3, readerThread);
+  {
+    const ScanShape shape = ThreadedShape(3);
     for (const std::size_t stacks : {0, 1, 2}) {
       const std::size_t room = stacks * (kStackBytes + (1 << 20)) + (std::size_t{4} << 20);
       const pid_t child = ::fork();
@@ -226,7 +220,7 @@ TEST(ChunkPipelineTest, ThreadsThatCannotStartLeaveTheScanAsItWould) {
         }
         const rlimit limit{MappedBytes() + room, RLIM_INFINITY};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(1);
-        if (ThreadsThatStart(shape.workers + 1) > shape.workers) ::_exit(2);
+        if (ThreadsThatStart(shape.workers) >= shape.workers) ::_exit(2);
         IoState io;
         TextFile file(files, io);
         ScanState state;
@@ -250,7 +244,7 @@ TEST(ChunkPipelineTest, ThreadsThatCannotStartLeaveTheScanAsItWould) {
       ASSERT_TRUE(WIFEXITED(status)) << "room " << room;
       if (WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "an address space limit does not stop threads here";
-      EXPECT_EQ(WEXITSTATUS(status), 0) << "room " << room << ", reading thread " << readerThread;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "room " << room;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "scan/log_operations.h"
 #include "scan/scan_harness.h"
 
 namespace lc::test {
@@ -70,20 +71,18 @@ bool Opened(const ScanHarness& harness, const std::string& path) {
   return std::find(operations.begin(), operations.end(), "open " + path) != operations.end();
 }
 
-// Past the threshold within the first log: a reading thread beside three
-// scanners, and the calling thread reading beside two that sleep at once.
+// Past the threshold within the first log: three scanners that spin before
+// they sleep, and two that sleep at once.
 struct Shape {
   const char* name;
   unsigned workers;
-  bool readerThread;
   unsigned spinPolls;
 };
-constexpr Shape kShapes[] = {{"reading thread", 3, true, 100}, {"reading caller", 2, false, 0}};
+constexpr Shape kShapes[] = {{"three spinning", 3, 100}, {"two sleeping", 2, 0}};
 
 ScanShape ShapeOf(const Shape& shape) {
   ScanShape scanShape;
   scanShape.workers = shape.workers;
-  scanShape.readerThread = shape.readerThread;
   scanShape.spinPolls = shape.spinPolls;
   scanShape.chunkBytes = kRead;
   scanShape.threadThreshold = kRead;
@@ -114,7 +113,7 @@ TEST(LogSequenceTest, AFailureAtALogsEndComesAfterItsReportsAndNothingIsOpenedAf
        kCalls,
        {}},
       {"failed third read of log 1",
-       {{FaultOperation::Read, "SYSOP1.LOG", 3, dos_error::kGeneralFailure, false, EIO}},
+       {{FaultOperation::Read, "SYSOP1.LOG", 1, dos_error::kGeneralFailure, false, EIO, 2 * kRead}},
        true,
        162,
        "Runtime error 162 at 0B7C:01A8.\r\n",
@@ -174,9 +173,10 @@ TEST(LogSequenceTest, ABreakWithTheNextLogOpenStopsCleanly) {
 }
 
 // Many logs, empty, short, of many chunks, ending without a line end or at
-// 0x1A: the logs are opened, read and closed in the order, and by the
-// reads, of a scan that reads them line by line.
-TEST(LogSequenceTest, TheFileOperationsComeInTheOrderOfALineByLineScan) {
+// 0x1A: the logs are opened and closed in the order of a scan that reads
+// them line by line, and each read by the same reads (a read past its end
+// mark may be made too).
+TEST(LogSequenceTest, TheFileOperationsAreThoseOfALineByLineScan) {
   const std::vector<std::string> logs = {Calls(3 * kCallsARead),
                                          "",
                                          Calls(7),
@@ -189,14 +189,6 @@ TEST(LogSequenceTest, TheFileOperationsComeInTheOrderOfALineByLineScan) {
                                          "\r\n",
                                          Calls(kCallsARead - 1),
                                          Calls(4 * kCallsARead)};
-  const auto logOperations = [](const std::vector<std::string>& operations) {
-    std::vector<std::string> onLogs;
-    std::copy_if(operations.begin(), operations.end(), std::back_inserter(onLogs),
-                 [](const std::string& operation) {
-                   return operation.find("LOGS/SYSOP") != std::string::npos;
-                 });
-    return onLogs;
-  };
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(shape.name);
     ScanHarness harness;
@@ -207,9 +199,8 @@ TEST(LogSequenceTest, TheFileOperationsComeInTheOrderOfALineByLineScan) {
     harness.UseLogs("LOGS/", static_cast<int>(logs.size()) - 1);
 
     EXPECT_EQ(harness.Run(), -1);
-    const std::vector<std::string> scanned = logOperations(harness.recorder.Operations());
+    const std::vector<std::string> scan = harness.recorder.Operations();
 
-    const std::size_t before = harness.recorder.Operations().size();
     IoState io;
     TextFile file(harness.state.platform.files, io);
     for (std::size_t index = 0; index < logs.size(); ++index) {
@@ -219,11 +210,12 @@ TEST(LogSequenceTest, TheFileOperationsComeInTheOrderOfALineByLineScan) {
     }
     ASSERT_FALSE(io.Pending());
     const std::vector<std::string>& all = harness.recorder.Operations();
-    const std::vector<std::string> lineByLine =
-        logOperations(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()));
+    const std::vector<std::string> lineByLine(all.begin() + static_cast<long>(scan.size()),
+                                              all.end());
 
-    EXPECT_FALSE(scanned.empty());
-    EXPECT_TRUE(scanned == lineByLine) << "the operations differ";
+    const LogOperations scanned(scan, "LOGS/SYSOP");
+    EXPECT_FALSE(scanned.inOrder.empty());
+    ExpectTheOperationsOf(scanned, LogOperations(lineByLine, "LOGS/SYSOP"));
   }
 }
 

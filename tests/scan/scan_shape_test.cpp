@@ -1,16 +1,19 @@
 // The log scan comes out the same whatever its shape: the path of the
 // kernels, the workers beside the main thread and the chunk size change
-// neither the screen, nor LCUT.DAT, nor the stops, nor the order of the file
-// operations.
+// neither the screen, nor LCUT.DAT, nor the stops, nor the file operations
+// (the opens and closes in order, each log's reads as a set).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "scan/log_operations.h"
 #include "scan/scan_harness.h"
 #include "scan/scan_paths.h"
 
@@ -26,6 +29,7 @@ struct Observed {
   int beeps = 0;
   std::string tally;
   std::vector<std::string> operations;
+  std::vector<std::string> notOnLogs;  // in order
 
   bool operator==(const Observed&) const = default;
 };
@@ -52,6 +56,10 @@ Observed RunScenario(const Scenario& scenario, const std::optional<ScanShape>& s
   observed.tally =
       harness.scratch.Exists("LCUT.DAT") ? harness.scratch.ReadFile("LCUT.DAT") : "<none>";
   observed.operations = harness.recorder.Operations();
+  std::copy_if(observed.operations.begin(), observed.operations.end(),
+               std::back_inserter(observed.notOnLogs), [](const std::string& operation) {
+                 return operation.find("LOGS/SYSOP") == std::string::npos;
+               });
   return observed;
 }
 
@@ -83,9 +91,8 @@ std::string ManyCalls(int calls, int firstUser) {
   return log;
 }
 
-// The path's shapes: alone, with one worker that starts late beside the
-// calling thread as the reader, and with three and a reading thread that
-// spin before they sleep.
+// The path's shapes: alone, with one worker that starts late, and with three
+// that spin before they sleep.
 std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
   std::vector<ScanShape> shapes;
   for (const unsigned workers : {0u, 1u, 3u}) {
@@ -95,7 +102,6 @@ std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
     shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
     shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
     shape.spinPolls = workers == 3 ? 100 : 0;
-    shape.readerThread = workers != 1;
     shapes.push_back(shape);
   }
   return shapes;
@@ -114,7 +120,9 @@ void ExpectTheSameInEveryShape(const ScanKernels& kernels, const Scenario& scena
     EXPECT_EQ(observed.cursorRow, expected.cursorRow) << what;
     EXPECT_EQ(observed.beeps, expected.beeps) << what;
     EXPECT_EQ(observed.tally, expected.tally) << what;
-    EXPECT_TRUE(observed.operations == expected.operations) << what << ": the operations differ";
+    EXPECT_TRUE(observed.notOnLogs == expected.notOnLogs) << what << ": the operations differ";
+    ExpectTheOperationsOf(LogOperations(observed.operations, "LOGS/SYSOP"),
+                          LogOperations(expected.operations, "LOGS/SYSOP"));
   }
 }
 
@@ -146,7 +154,8 @@ TEST_P(ScanShapeTest, TheMissingLogStopComesInItsPlace) {
 // A failed read in the middle of the second log, and a failed close of the
 // first: each ends the run after the same reports.
 TEST_P(ScanShapeTest, AFailedReadOrCloseComesInItsPlace) {
-  const Fault faults[] = {{FaultOperation::Read, "SYSOP1.LOG", 4, dos_error::kGeneralFailure},
+  const Fault faults[] = {{FaultOperation::Read, "SYSOP1.LOG", 1, dos_error::kGeneralFailure, false,
+                           0, 3 * TextFile::kBufferSize},
                           {FaultOperation::Close, "SYSOP.LOG", 1, dos_error::kGeneralFailure}};
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.pathPart);

@@ -1,6 +1,7 @@
 #include "support/faulty_file_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace lc::test {
@@ -22,8 +23,17 @@ class FaultyHandle final : public FileHandle {
 
   [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     got = 0;
-    if (const int error = Check(FaultOperation::Read); error != 0) return error;
-    return Passed(inner_->Read(buffer, capacity, got));
+    if (const int error = Check(FaultOperation::Read, position_); error != 0) return error;
+    const int error = Passed(inner_->Read(buffer, capacity, got));
+    position_ += got;
+    return error;
+  }
+
+  [[nodiscard]] int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                           std::size_t& got) override {
+    got = 0;
+    if (const int error = Check(FaultOperation::Read, offset); error != 0) return error;
+    return Passed(inner_->ReadAt(offset, buffer, capacity, got));
   }
 
   [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
@@ -45,16 +55,16 @@ class FaultyHandle final : public FileHandle {
   }
 
   int LastSystemError() const override {
-    return lastFailureInjected_ ? injectedSystemError_ : inner_->LastSystemError();
+    return lastFailureInjected_ ? injectedSystemError_.load() : inner_->LastSystemError();
   }
 
  private:
-  [[nodiscard]] int Check(FaultOperation operation) {
+  [[nodiscard]] int Check(FaultOperation operation, std::uint64_t readOffset = 0) {
     int systemError = 0;
-    const int error = owner_.Check(operation, path_, systemError);
+    const int error = owner_.Check(operation, path_, systemError, readOffset);
     if (error != 0) {
-      lastFailureInjected_ = true;
       injectedSystemError_ = systemError;
+      lastFailureInjected_ = true;
     }
     return error;
   }
@@ -63,8 +73,9 @@ class FaultyHandle final : public FileHandle {
     return error;
   }
 
-  int injectedSystemError_ = 0;
-  bool lastFailureInjected_ = false;
+  std::atomic<int> injectedSystemError_{0};
+  std::atomic<bool> lastFailureInjected_{false};
+  std::uint64_t position_ = 0;  // where Read goes on
   FaultyFileSystem& owner_;
   std::string path_;
   std::unique_ptr<FileHandle> inner_;
@@ -82,16 +93,27 @@ void FaultyFileSystem::Add(Fault fault) {
 
 void FaultyFileSystem::OnEvery(FaultOperation operation, std::function<void()> action,
                                std::string pathPart) {
-  actions_.push_back({operation, std::move(pathPart), std::move(action)});
+  actions_.push_back(
+      {operation, std::move(pathPart), [action = std::move(action)](std::uint64_t) { action(); }});
 }
 
-int FaultyFileSystem::Check(FaultOperation operation, std::string_view path, int& systemError) {
+void FaultyFileSystem::OnEveryRead(std::function<void(std::uint64_t offset)> action,
+                                   std::string pathPart) {
+  actions_.push_back({FaultOperation::Read, std::move(pathPart), std::move(action)});
+}
+
+int FaultyFileSystem::Check(FaultOperation operation, std::string_view path, int& systemError,
+                            std::uint64_t readOffset) {
+  const std::lock_guard lock(mutex_);
   for (const Action& each : actions_) {
-    if (each.operation == operation && ContainsIgnoringCase(path, each.pathPart)) each.action();
+    if (each.operation == operation && ContainsIgnoringCase(path, each.pathPart)) {
+      each.action(readOffset);
+    }
   }
   int error = 0;
   for (Armed& armed : faults_) {
-    if (armed.fault.operation != operation || !ContainsIgnoringCase(path, armed.fault.pathPart)) {
+    if (armed.fault.operation != operation || !ContainsIgnoringCase(path, armed.fault.pathPart) ||
+        (armed.fault.readOffset && *armed.fault.readOffset != readOffset)) {
       continue;
     }
     ++armed.seen;

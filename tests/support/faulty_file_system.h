@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +38,10 @@ enum class FaultOperation {
 // One injected failure: the `nth` (1-based) `operation` on any file whose
 // path, as the caller passed it, contains `pathPart` (ASCII case ignored; an
 // empty part matches every path) fails with `errorNumber`. With `repeat`,
-// every later such operation fails too (a disk that stays full).
+// every later such operation fails too (a disk that stays full). With
+// `readOffset`, only the reads (plain or at an offset) that begin at that
+// offset of the file count, so that a fault hits the same read whichever
+// thread makes it and in whatever order.
 struct Fault {
   FaultOperation operation;
   std::string pathPart;
@@ -45,6 +51,7 @@ struct Fault {
   // The system's code that LastSystemError then reports (errno on POSIX); 0
   // stands for a refusal of the program's own.
   int systemError = 0;
+  std::optional<std::uint64_t> readOffset = std::nullopt;
 };
 
 // A FileSystem that passes everything to another one except the failures it
@@ -56,7 +63,9 @@ struct Fault {
 // nothing, a failed SetAside sets nothing aside. IsExistingFile,
 // IsExistingDirectory, KindOf, CanonicalPath, IdentityOf, ReleaseAsides and
 // IsNativeDrive are passed through untouched; a failed Remove removes nothing. The FaultyFileSystem
-// must outlive the files opened through it.
+// must outlive the files opened through it. Files may be read from several
+// threads at once: the operations are counted, and the actions run, one at a
+// time.
 //
 //   FaultyFileSystem files(disk);
 //   files.Add({FaultOperation::Read, "SYSOP.LOG", 3, dos_error::kGeneralFailure});
@@ -71,6 +80,8 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // path that contains `pathPart` (as for a Fault), before any failure is
   // injected.
   void OnEvery(FaultOperation operation, std::function<void()> action, std::string pathPart = "");
+  // The same for every read, told the offset of the file at which it begins.
+  void OnEveryRead(std::function<void(std::uint64_t offset)> action, std::string pathPart = "");
   // How many failures have been injected so far, over all faults.
   int Injected() const { return injected_; }
 
@@ -88,10 +99,12 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   // else the wrapped file system's.
   int LastSystemError() const override;
 
-  // The error to inject for this operation on this path, or 0; counts it.
-  // Called by the files opened through this file system, which take the
-  // injected fault's system code from `systemError`.
-  [[nodiscard]] int Check(FaultOperation operation, std::string_view path, int& systemError);
+  // The error to inject for this operation on this path (for a read, at
+  // `readOffset`), or 0; counts it. Called by the files opened through this
+  // file system, which take the injected fault's system code from
+  // `systemError`.
+  [[nodiscard]] int Check(FaultOperation operation, std::string_view path, int& systemError,
+                          std::uint64_t readOffset = 0);
 
  private:
   struct Armed {
@@ -106,8 +119,9 @@ class FaultyFileSystem final : public ForwardingFileSystem {
   struct Action {
     FaultOperation operation;
     std::string pathPart;
-    std::function<void()> action;
+    std::function<void(std::uint64_t readOffset)> action;
   };
+  std::recursive_mutex mutex_;  // over the counts and the actions
   std::vector<Action> actions_;
   int injected_ = 0;
   int injectedSystemError_ = 0;

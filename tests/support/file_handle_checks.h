@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
@@ -53,6 +57,61 @@ inline void CheckHandleRoundTrip(FileSystem& files, int readOnlyWriteError) {
   EXPECT_EQ(got, 0u) << "end of file";
   EXPECT_EQ(file->Write(buffer, 1), readOnlyWriteError) << "opened for reading only";
   EXPECT_EQ(file->Close(), 0);
+}
+
+// Reads at offsets of a file of 300000 bytes through `files`: in the middle,
+// across the end (short) and at and past it (nothing, and no error), each
+// leaving the plain reads where they were; eight threads reading at once at
+// offsets of their own, each getting the bytes there; and a refusal with 103
+// once the file is closed.
+inline void CheckReadAt(FileSystem& files) {
+  std::string bytes(300000, '\0');
+  for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7 % 251);
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files.Create("SPREAD.BIN", file), 0);
+  ASSERT_EQ(file->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(files.OpenRead("SPREAD.BIN", file), 0);
+  const auto read = [&](bool at, std::uint64_t offset, std::size_t capacity) {
+    std::string into(capacity, '\0');
+    std::size_t got = 99;
+    auto* buffer = reinterpret_cast<std::uint8_t*>(into.data());
+    const int error =
+        at ? file->ReadAt(offset, buffer, capacity, got) : file->Read(buffer, capacity, got);
+    EXPECT_EQ(error, 0);
+    into.resize(got);
+    return into;
+  };
+  EXPECT_EQ(read(true, 100000, 10), bytes.substr(100000, 10));
+  EXPECT_EQ(read(false, 0, 4), bytes.substr(0, 4)) << "a plain read after one at an offset";
+  EXPECT_EQ(read(true, bytes.size() - 3, 10), bytes.substr(bytes.size() - 3));
+  EXPECT_EQ(read(true, bytes.size(), 10), "") << "at the end";
+  EXPECT_EQ(read(true, bytes.size() + 5000, 10), "") << "past the end";
+  EXPECT_EQ(read(false, 0, 4), bytes.substr(4, 4)) << "the plain reads go on where they were";
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int thread = 0; thread < 8; ++thread) {
+    readers.emplace_back([&, thread] {
+      std::vector<std::uint8_t> into(4096);
+      for (std::uint64_t offset = static_cast<std::uint64_t>(thread) * 997; offset < bytes.size();
+           offset += 8 * 997) {
+        std::size_t got = 0;
+        if (file->ReadAt(offset, into.data(), into.size(), got) != 0 ||
+            std::string_view(reinterpret_cast<const char*>(into.data()), got) !=
+                std::string_view(bytes).substr(offset, 4096)) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0) << "reads from several threads at once";
+  EXPECT_EQ(file->Close(), 0);
+  std::uint8_t buffer[4];
+  std::size_t got = 0;
+  EXPECT_EQ(file->ReadAt(0, buffer, sizeof buffer, got), dos_error::kFileNotOpen);
+  EXPECT_EQ(got, 0u);
 }
 
 }  // namespace lc::test

@@ -11,8 +11,14 @@ class RecordingHandle final : public FileHandle {
 
   [[nodiscard]] int Read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) override {
     const int error = inner_->Read(buffer, capacity, got);
-    files_.Note("read " + path_ + " " +
-                (error != 0 ? "failed " + std::to_string(error) : std::to_string(capacity)));
+    NoteRead(position_, capacity, error);
+    position_ += got;
+    return error;
+  }
+  [[nodiscard]] int ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t capacity,
+                           std::size_t& got) override {
+    const int error = inner_->ReadAt(offset, buffer, capacity, got);
+    NoteRead(offset, capacity, error);
     return error;
   }
   [[nodiscard]] int Write(const std::uint8_t* data, std::size_t size) override {
@@ -31,12 +37,24 @@ class RecordingHandle final : public FileHandle {
   }
 
  private:
+  void NoteRead(std::uint64_t offset, std::size_t capacity, int error) {
+    files_.Note("read " + path_ + " " +
+                (error != 0 ? "failed " + std::to_string(error) : std::to_string(capacity)) +
+                " at " + std::to_string(offset));
+  }
+
   RecordingFileSystem& files_;
   std::string path_;
+  std::uint64_t position_ = 0;  // where Read goes on
   std::unique_ptr<FileHandle> inner_;
 };
 
 }  // namespace
+
+void RecordingFileSystem::Note(std::string operation) {
+  const std::lock_guard lock(mutex_);
+  operations_.push_back(std::move(operation));
+}
 
 int RecordingFileSystem::OpenRead(std::string_view path, std::unique_ptr<FileHandle>& file) {
   return Wrap("open", path, Inner().OpenRead(path, file), file);
