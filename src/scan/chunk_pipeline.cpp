@@ -1,14 +1,11 @@
 #include "scan/chunk_pipeline.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
-#include <cstring>
 #include <limits>
 #include <system_error>
 #include <thread>
 
-#include "scan/log_bytes.h"
 #include "scan/spin_poll.h"
 
 namespace lc {
@@ -49,23 +46,6 @@ Stage AwaitStage(const std::atomic<Stage>& stage, Done done, unsigned spinPolls 
 }
 
 constexpr std::uint64_t kNoEpoch = std::numeric_limits<std::uint64_t>::max();
-
-// Where the first line end of `text` from `from` on ends (after the LF that
-// follows its CR), counting only a CR followed by another byte of the text;
-// `npos` when there is none.
-std::size_t FirstLineEnd(std::string_view text) {
-  const std::size_t at = text.find(kLineEnd);
-  if (at == std::string_view::npos || at + 1 >= text.size()) return std::string_view::npos;
-  return at + (text[at + 1] == kLineFeed ? 2 : 1);
-}
-
-// The same for the last line end.
-std::size_t LastLineEnd(std::string_view text) {
-  if (text.size() < 2) return std::string_view::npos;
-  const std::size_t at = text.rfind(kLineEnd, text.size() - 2);
-  if (at == std::string_view::npos) return std::string_view::npos;
-  return at + (text[at + 1] == kLineFeed ? 2 : 1);
-}
 
 }  // namespace
 
@@ -185,15 +165,14 @@ void ChunkPipeline::ReadChunk(Slot& slot) {
 
 void ChunkPipeline::FindEdges(Slot& slot) {
   const std::string_view text = slot.chunk.Text();
-  const std::size_t head = slot.startsLine ? 0 : FirstLineEnd(text);
+  const std::size_t head = slot.startsLine ? 0 : LineCarry::FirstLineEnd(text);
   slot.lineEnded = head != std::string_view::npos;
   if (!slot.lineEnded) {
     slot.headEnd = slot.tailBegin = text.size();
     return;
   }
   slot.headEnd = head;
-  const std::size_t tail = LastLineEnd(text);
-  slot.tailBegin = tail != std::string_view::npos ? std::max(tail, head) : head;
+  slot.tailBegin = std::max(LineCarry::WholeLinesEnd(text), head);
 }
 
 void ChunkPipeline::Reclaim() {

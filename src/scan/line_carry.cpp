@@ -8,6 +8,19 @@
 
 namespace lc {
 
+std::size_t LineCarry::FirstLineEnd(std::string_view text) {
+  const std::size_t at = text.find(kLineEnd);
+  if (at == std::string_view::npos || at + 1 >= text.size()) return std::string_view::npos;
+  return at + (text[at + 1] == kLineFeed ? 2 : 1);
+}
+
+std::size_t LineCarry::WholeLinesEnd(std::string_view text) {
+  if (text.size() < 2) return 0;
+  const std::size_t at = text.rfind(kLineEnd, text.size() - 2);
+  if (at == std::string_view::npos) return 0;
+  return at + (text[at + 1] == kLineFeed ? 2 : 1);
+}
+
 void LineCarry::MoveTo(LogChunk& chunk) {
   chunk.size = text_.size();
   if (text_.empty()) return;
@@ -36,18 +49,7 @@ void LineCarry::Cut(LogChunk& chunk, End end) {
   if (end != End::GoesOn) skipping_ = false;  // nothing follows
   if (end == End::LogEnd) return;
   const std::size_t size = chunk.size;
-  std::size_t cut = 0;
-  if (size >= 2) {
-    // The last CR before the last byte.
-    const char* first = chunk.bytes.data();
-    for (std::size_t at = size - 1; at-- > 0;) {
-      if (first[at] == kLineEnd) {
-        cut = at + 1;
-        if (first[cut] == kLineFeed) ++cut;
-        break;
-      }
-    }
-  }
+  const std::size_t cut = WholeLinesEnd({chunk.bytes.data(), size});
   if (end == End::GoesOn) {
     // The open line: its first 255 characters, and the CR that may end it.
     std::size_t content = size - cut;

@@ -25,6 +25,15 @@ class LineCarry {
 
   bool Empty() const { return text_.empty(); }
 
+  // Where the first line of `text` ends, after its CR and an LF right
+  // after it, counting only a CR followed by another byte of `text`; npos
+  // when none does.
+  static std::size_t FirstLineEnd(std::string_view text);
+  // Where the whole lines at the front of `text` end: after its last CR that
+  // is followed by another byte of it (and after an LF right after that CR);
+  // 0 when no line of it is whole yet.
+  static std::size_t WholeLinesEnd(std::string_view text);
+
   // Puts the carried bytes at the front of `chunk`, which then holds them
   // alone, and carries nothing more.
   void MoveTo(LogChunk& chunk);
