@@ -335,13 +335,9 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
   const ThreadsStop stop(*this);
   carry_ = first.Carry();
   PlanLog(&first, first.Log().ReadOffset(), carry_.Empty());
-  // Logs opened, and logs whose turn has ended, since the threads began.
-  std::size_t opened = 1;
-  std::size_t ended = 0;
   const auto openNext = [&] {
     AwaitReads();
     PlanLog(logs.OpenNext(), 0, true);
-    ++opened;
   };
   for (;;) {
     Slot& slot = slots_[replayAt_];
@@ -380,9 +376,9 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
       PlanLog(plan_.reader, reached, false);
     } else if (readEnd == ReadEnd::LogEnd || readEnd == ReadEnd::Failure) {
       liveFrom_.store(epoch + 1, std::memory_order_release);
-      if (readEnd == ReadEnd::LogEnd && opened == ended + 1) openNext();
+      // Unless the next log is open already, the plan is still this log's.
+      if (readEnd == ReadEnd::LogEnd && plan_.epoch == epoch) openNext();
       if (readEnd == ReadEnd::Failure) plan_ = Plan{};
-      ++ended;
       logs.EndTurn(readError);
       if (readEnd == ReadEnd::Failure || !logs.BeginTurn()) return;
     }
