@@ -70,9 +70,7 @@ bool ChangesNothing(std::string_view line) {
 
 // The lines a kernel hands on that may change the state, as text: stripped,
 // or the raw start of a long line. A kernel may hand on lines besides these,
-// which change nothing, and which differ from kernel to kernel: a short line
-// is judged with the bytes after it, which the kernel may not have written
-// yet. A line handed on as holding no hyphen holds none.
+// which change nothing. A line handed on as holding no hyphen holds none.
 std::vector<std::string> ChangingLinesFoundBy(const ScanKernels& kernels, std::string_view chunk) {
   const auto copy = ExactCopy(chunk);
   std::vector<char> stripped(StrippedRoom(chunk.size()));
@@ -107,6 +105,28 @@ TEST_P(KernelTest, FindsTheLinesThePlainKernelFinds) {
     const std::string_view chunk = std::string_view(bytes).substr(0, size);
     ASSERT_EQ(ChangingLinesFoundBy(Kernels(), chunk), ChangingLinesFoundBy(plain, chunk))
         << "chunk of " << size;
+  }
+}
+
+// A kernel keeps to the room it is given, however many short lines a chunk
+// holds and whatever the room's bytes past the stripped text read (what a
+// longer chunk left there): a span past the room would overwrite what
+// follows it.
+TEST_P(KernelTest, KeepsToTheRoomOfItsSpans) {
+  constexpr std::uint32_t kUntouched = 0xFFFFFFFF;
+  for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+    const std::string bytes = RandomBytes(seed, 80, "\r\r\r^of");
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+      for (const char left : {'o', 'f'}) {
+        const auto copy = ExactCopy(std::string_view(bytes).substr(0, size));
+        std::vector<char> stripped(StrippedRoom(size), left);
+        std::vector<LineSpan> spans(SpanRoom(size) + 1, LineSpan{kUntouched, 0, 0, 0});
+        const std::size_t count =
+            Kernels().findLines(copy.get(), size, stripped.data(), spans.data());
+        ASSERT_LE(count, SpanRoom(size)) << "chunk of " << size << ", seed " << seed;
+        ASSERT_EQ(spans.back().start, kUntouched) << "chunk of " << size << ", seed " << seed;
+      }
+    }
   }
 }
 

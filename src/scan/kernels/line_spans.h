@@ -22,13 +22,14 @@ struct LineSpan {
 };
 
 // The room a kernel needs for a chunk of `size` bytes: stripped bytes, and
-// line spans (every line handed on holds a byte and its line end, but the
-// last).
+// line spans. Every line handed on holds a byte other than a line end and
+// its line end, but the last, so at most (size + 1) / 2 are; and a kernel
+// may write one span more than it hands on.
 constexpr std::size_t StrippedRoom(std::size_t size) {
   return (size / kBlockBytes + 2) * kBlockBytes;
 }
 constexpr std::size_t SpanRoom(std::size_t size) {
-  return size / 2 + 1;
+  return (size + 1) / 2 + 1;
 }
 
 // Finds the lines of the `size` bytes at `chunk`: a line ends at CR, an LF
@@ -38,8 +39,8 @@ constexpr std::size_t SpanRoom(std::size_t size) {
 // `lines` (SpanRoom(size) of them), in order, every line that may change
 // the scan's state; returns how many. A line it leaves out never could: it
 // holds no hyphen, is not as long as the new-user line, and lacks the first
-// character of the logon and the logoff test (a line too short to hold it
-// may be handed on for the bytes after it). Reads no byte past `size`.
+// character of the logon and the logoff test, or is too short to hold
+// either. Reads no byte past `size`.
 using FindLinesKernel = std::size_t (*)(const char* chunk, std::size_t size, char* stripped,
                                         LineSpan* lines);
 

@@ -47,13 +47,15 @@ constexpr std::size_t kNewUserLength = LengthOf(kNewUserText);
 
 // Whether a stripped line that holds no hyphen cannot change the state: the
 // new-user line is told by its length, a logon or logoff line by the first
-// character of its test. Both characters are read whatever the length, with
-// no branch: a stripped line is followed by its line end and at least 64
-// more bytes of room. A line too short for a test may be kept for what
-// follows it there, which costs less than asking its length.
+// character of its test, and a line too short for the logon test (the
+// first) is neither. Both characters are read whatever the length, with no
+// branch: a stripped line is followed by its line end and at least 64 more
+// bytes of room. The length test bounds the lines handed on (SpanRoom).
 bool CannotChangeState(const char* text, std::size_t length) {
-  return (length != kNewUserLength) & (text[kLogonAt] != kLogonText[0]) &
-         (text[kLogoffAt] != kLogoffText[0]);
+  static_assert(kLogonAt < kLogoffAt);
+  return (length != kNewUserLength) &
+         ((length < kLogonAt + 2) |
+          ((text[kLogonAt] != kLogonText[0]) & (text[kLogoffAt] != kLogoffText[0])));
 }
 
 // The bytes the colour codes of a block drop, from its code bits and `carry`
