@@ -10,8 +10,10 @@
 //  - the tally alone;
 //  - headless, and attached to a scripted terminal on the real clock (so at
 //    the display's pace, one send a frame), ticked once every 64 reports as
-//    the scan ticks once a buffer it reads: the panel line alone, and the
-//    whole report (that line and the tally).
+//    the scan ticks once a buffer it reads: the panel line alone, the
+//    whole report (that line and the tally), and the whole report called
+//    through a std::function, as the scan's pipeline calls it, which tells
+//    what that call costs.
 // The names are the twelve callers of the scan benchmark and their second
 // spellings with a trailing space, 24 in all, in a random order: the tally
 // holds them all and most lookups meet names of the same length first.
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +72,7 @@ std::vector<std::string> NamePool() {
   return pool;
 }
 
-enum class Measured { Tally, Panel, Report };
+enum class Measured { Tally, Panel, Report, Callback };
 
 // The best nanoseconds a report over the rounds.
 double NanosecondsPerReport(const std::vector<std::string_view>& names, Measured measured,
@@ -81,8 +84,13 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Measured
     bench::PanelConsole panel(terminal);
     lc::Console& console = panel.console;
     lc::HangupTally tally;
+    const std::function<void(std::string_view)> callback = [&](std::string_view name) {
+      lc::ReportHangup(console, name);
+      lc::RecordHangup(tally, name);
+    };
     const auto start = Steady::now();
     for (std::size_t k = 0; k < names.size(); ++k) {
+      if (measured == Measured::Callback) callback(names[k]);
       if (measured == Measured::Panel || measured == Measured::Report)
         lc::ReportHangup(console, names[k]);
       if (measured == Measured::Tally || measured == Measured::Report)
@@ -96,7 +104,7 @@ double NanosecondsPerReport(const std::vector<std::string_view>& names, Measured
     for (const lc::TallyEntry& entry : tally.Slots()) {
       if (entry.name != lc::kEmptySlotName) counted += entry.count;
     }
-    const bool tallied = measured == Measured::Tally || measured == Measured::Report;
+    const bool tallied = measured != Measured::Panel;
     if (tallied && counted != static_cast<std::int64_t>(names.size())) {
       std::fprintf(stderr, "the tally counted %lld of %zu\n", static_cast<long long>(counted),
                    names.size());
@@ -127,6 +135,8 @@ int main(int argc, char** argv) {
     std::printf("%s:\n", attached ? "attached" : "headless");
     Print("  panel:", NanosecondsPerReport(names, Measured::Panel, attached));
     Print("  report (panel and tally):", NanosecondsPerReport(names, Measured::Report, attached));
+    Print("  report by a std::function:",
+          NanosecondsPerReport(names, Measured::Callback, attached));
   }
   return 0;
 }
