@@ -291,6 +291,7 @@ void ChunkPipeline::AwaitReads() {
 }
 
 bool ChunkPipeline::HelpScan() {
+  if (!shape_.callerScans) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
   RunSlot(slots_[*other], scanner_);
@@ -349,7 +350,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
         PlanNext();
       } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
                    return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
-                          (toScan_.Holds() && !toScan_.Awaited());
+                          (shape_.callerScans && toScan_.Holds() && !toScan_.Awaited());
                  })) {
         AwaitChange(slot.stage, stage);
       }
