@@ -159,8 +159,11 @@ class ChunkPipeline {
   // Waits until no read of a log is in flight.
   void AwaitReads();
   // Scans a chunk from the queue here, if one waits and the shape has the
-  // calling thread scan.
+  // calling thread scan, or else if more wait than there are scanners.
   bool HelpScan();
+  // Whether more chunks wait in the queue than there are scanners: the
+  // scanners, slowed by other work on the processors, leave them.
+  bool Backlog() const;
   void Replay(const Slot& slot, ScanState& state, const Report& report);
   // Scans whole lines joined on the calling thread.
   void ScanJoined(ScanState& state, const Report& report);

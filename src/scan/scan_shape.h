@@ -34,9 +34,11 @@ struct ScanShape {
   unsigned spinPolls = 0;
   // Whether the calling thread, which plans, joins and reports alone, also
   // scans chunks from the queue while the slot whose turn it is is not
-  // scanned yet. On a few processors its share of the scanning counts; on
-  // many, each chunk it scans holds up the reports while the scanners, the
-  // ring full, wait for them.
+  // scanned yet; if not, only those beyond one for each scanner, which the
+  // scanners, slowed by other work on the processors, leave. On a few
+  // processors its share of the scanning counts; on many, each chunk it
+  // scans holds up the reports while the scanners, the ring full, wait for
+  // them.
   bool callerScans = true;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
@@ -59,7 +61,9 @@ struct ScanShape {
 // without it a run took a sixth longer on four and on five processors and
 // nearly twice as long on two; on six it made no difference; on eight, a
 // calling thread that scanned none took a sixth less time over every kind
-// of log.
+// of log, and one that scanned only a backlog beyond one chunk a scanner
+// took as long as one that scanned whenever it waited, with two of the
+// eight processors kept busy by other work.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc
