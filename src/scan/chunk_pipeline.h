@@ -47,9 +47,9 @@ namespace lc {
 // planned, what was planned after it is thrown away and the log planned
 // again from where they ended; where they found the log's end, or a
 // failure, the log ends there. While the slot whose turn it is is not
-// scanned yet, the calling thread plans, and, where the shape says so
-// (ScanShape::callerScans), scans a chunk from the queue when no scanner
-// waits for one.
+// scanned yet, the calling thread plans, and scans a chunk from the queue
+// itself; where the shape says not to (ScanShape::callerScans), only while
+// more chunks wait than there are scanners.
 //
 // The ring goes on from one log into the next: as soon as every read of a
 // log is done and its plan was read to the log's end without a failure, the
