@@ -290,7 +290,12 @@ void ChunkPipeline::AwaitReads() {
   }
 }
 
+bool ChunkPipeline::Backlog() const {
+  return toScan_.Held() > shape_.workers;
+}
+
 bool ChunkPipeline::HelpScan() {
+  if (!shape_.callerScans && !Backlog()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
   RunSlot(slots_[*other], scanner_);
@@ -349,7 +354,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
         PlanNext();
       } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
                    return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
-                          (toScan_.Holds() && !toScan_.Awaited());
+                          (shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog());
                  })) {
         AwaitChange(slot.stage, stage);
       }

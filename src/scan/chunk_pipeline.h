@@ -48,7 +48,8 @@ namespace lc {
 // again from where they ended; where they found the log's end, or a
 // failure, the log ends there. While the slot whose turn it is is not
 // scanned yet, the calling thread plans, and scans a chunk from the queue
-// when no scanner waits for one.
+// itself; where the shape says not to (ScanShape::callerScans), only while
+// more chunks wait than there are scanners.
 //
 // The ring goes on from one log into the next: as soon as every read of a
 // log is done and its plan was read to the log's end without a failure, the
@@ -157,8 +158,12 @@ class ChunkPipeline {
   bool ReadToItsEnd() const;
   // Waits until no read of a log is in flight.
   void AwaitReads();
-  // Scans a chunk from the queue here, if one waits and no scanner does.
+  // Scans a chunk from the queue here, if one waits and the shape has the
+  // calling thread scan, or else if more wait than there are scanners.
   bool HelpScan();
+  // Whether more chunks wait in the queue than there are scanners: the
+  // scanners, slowed by other work on the processors, leave them.
+  bool Backlog() const;
   void Replay(const Slot& slot, ScanState& state, const Report& report);
   // Scans whole lines joined on the calling thread.
   void ScanJoined(ScanState& state, const Report& report);

@@ -32,6 +32,14 @@ struct ScanShape {
   // two and on four processors, and as long as it while the processors are
   // the scan's own.
   unsigned spinPolls = 0;
+  // Whether the calling thread, which plans, joins and reports alone, also
+  // scans chunks from the queue while the slot whose turn it is is not
+  // scanned yet; if not, only those beyond one for each scanner, which the
+  // scanners, slowed by other work on the processors, leave. On a few
+  // processors its share of the scanning counts; on many, each chunk it
+  // scans holds up the reports while the scanners, the ring full, wait for
+  // them.
+  bool callerScans = true;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;
 };
@@ -48,7 +56,14 @@ struct ScanShape {
 // fifth longer on eight, where the calling thread, which plans, joins and
 // reports, then waits for a processor. Chunks of 256 KiB took a fifth longer
 // than those of 128 KiB over the daily logs on four and eight, whose logs
-// are then only four chunks each; 64 KiB did no better than 128 KiB.
+// are then only four chunks each; 64 KiB did no better than 128 KiB. The
+// calling thread scans chunks too while there are at most four scanners:
+// without it a run took a sixth longer on four and on five processors and
+// nearly twice as long on two; on six it made no difference; on eight, a
+// calling thread that scanned none took a sixth less time over every kind
+// of log, and one that scanned only a backlog beyond one chunk a scanner
+// took as long as one that scanned whenever it waited, with two of the
+// eight processors kept busy by other work.
 ScanShape MachineScanShape(std::optional<ScanPath> path = std::nullopt);
 
 }  // namespace lc

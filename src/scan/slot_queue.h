@@ -24,7 +24,9 @@ class SlotQueue {
   // (SpinPoll) before the thread sleeps; nothing once `stop` is requested.
   std::optional<std::size_t> Pop(std::stop_token stop, unsigned spinPolls = 0);
   // Whether a number is waiting, as a hint: another thread may pop it first.
-  bool Holds() const { return count_.load(std::memory_order_relaxed) > 0; }
+  bool Holds() const { return Held() > 0; }
+  // How many numbers are waiting, as a hint.
+  std::size_t Held() const { return count_.load(std::memory_order_relaxed); }
   // Whether a thread waits in Pop, as a hint: it will take the next number.
   bool Awaited() const { return poppers_.load(std::memory_order_relaxed) > 0; }
   // The oldest number if there is one, without waiting.

@@ -92,16 +92,17 @@ std::string ManyCalls(int calls, int firstUser) {
 }
 
 // The path's shapes: alone, with one worker that starts late, and with three
-// that spin before they sleep.
+// that spin before they sleep, the calling thread scanning chunks too or not.
 std::vector<ScanShape> Shapes(const ScanKernels& kernels) {
   std::vector<ScanShape> shapes;
-  for (const unsigned workers : {0u, 1u, 3u}) {
+  for (const unsigned workers : {0u, 1u, 3u, 3u}) {
     ScanShape shape;
     shape.kernels = kernels;
     shape.workers = workers;
     shape.threadThreshold = workers == 1 ? 100 * 1024 : 0;
     shape.chunkBytes = (workers == 3 ? 1 : 2) * TextFile::kBufferSize;
     shape.spinPolls = workers == 3 ? 100 : 0;
+    shape.callerScans = shapes.size() != 3;
     shapes.push_back(shape);
   }
   return shapes;
@@ -112,7 +113,8 @@ void ExpectTheSameInEveryShape(const ScanKernels& kernels, const Scenario& scena
   const Observed expected = RunScenario(scenario, std::nullopt);
   for (const ScanShape& shape : Shapes(kernels)) {
     const Observed observed = RunScenario(scenario, shape);
-    const std::string what = std::to_string(shape.workers) + " workers";
+    const std::string what = std::to_string(shape.workers) + " workers" +
+                             (shape.callerScans ? "" : ", the calling thread scanning none");
     EXPECT_EQ(observed.exitCode, expected.exitCode) << what;
     EXPECT_EQ(observed.standardOutputLine, expected.standardOutputLine) << what;
     EXPECT_TRUE(observed.screen == expected.screen) << what << ": the screens differ";
