@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <thread>
 
 namespace lc {
@@ -14,27 +13,14 @@ namespace lc {
 // DOS emulator running the board beside it), a thread that only paused would
 // keep the thread it waits for, or the work of another, off the processor
 // for the rest of its time slice.
-//
-// A yield that returns only after kYieldedAway means that another thread ran
-// on the processor meanwhile, and the looking ends there, with one last look. The system
-// may keep two threads of the scan on one processor while another stays
-// idle; the waiter's yields then hand the processor to the other for a whole
-// time slice each, its wait never ends in a sleep, and the system never moves
-// it: on two processors the scanner then took one chunk in ten and the run
-// took as long as on one. A thread that sleeps is woken on an idle processor
-// if there is one. An idle processor's yield returned within 1.5
-// microseconds in 999 of 1000.
 inline constexpr unsigned kYieldEvery = 64;
-inline constexpr std::chrono::microseconds kYieldedAway{10};
 
 template <class Ready>
 bool SpinPoll(unsigned polls, Ready ready) {
   for (unsigned poll = 1; poll <= polls; ++poll) {
     if (ready()) return true;
     if (poll % kYieldEvery == 0) {
-      const auto before = std::chrono::steady_clock::now();
       std::this_thread::yield();
-      if (std::chrono::steady_clock::now() - before > kYieldedAway) return ready();
     } else {
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
