@@ -92,64 +92,65 @@ std::uint64_t EndsOfLinesHolding(std::uint64_t ends, std::uint64_t marks, std::u
 
 // The walk's place between blocks, in locals of FindLinesWith so that they
 // stay in registers: the kernels' stores of bytes could alias anything in
-// memory.
+// memory. Places in the chunk are pointers and the spans a pointer that
+// moves on, which leaves the per-line loop fewer values to hold.
 struct WalkState {
-  std::size_t count = 0;          // lines handed on
+  LineSpan* next;                 // where the next line handed on goes
+  const char* lineStart;          // of the line being found
   std::uint64_t carry = 0;        // the block before began a code that takes the next byte
   std::size_t written = 0;        // stripped bytes
-  std::size_t lineStart = 0;      // of the line being found, in the chunk
-  std::size_t strippedStart = 0;  // the same in the stripped bytes
+  std::size_t strippedStart = 0;  // of the line being found, in the stripped bytes
   std::uint64_t hyphenCarry = 0;  // the line open holds a hyphen
 };
 
 // The line from state.lineStart to `end` (its CR, or the chunk's end), whose
 // stripped text ends at `strippedEnd`, and which holds a hyphen or not;
 // then the next line begins past the CR and an LF after it, which are kept.
-// `kMayEndChunk` false tells that a byte follows the CR.
+// `kMayEndChunk` false tells that a byte follows the CR, or else the chunk
+// ends at `chunkEnd`.
 template <bool kMayEndChunk = true>
 inline __attribute__((always_inline)) void TakeLine(WalkState& state, const char* chunk,
-                                                    std::size_t size, const char* stripped,
-                                                    LineSpan* lines, std::size_t end,
-                                                    std::size_t strippedEnd, bool hyphen) {
-  const std::size_t start = state.lineStart;
+                                                    const char* chunkEnd, const char* stripped,
+                                                    const char* end, std::size_t strippedEnd,
+                                                    bool hyphen) {
+  const char* start = state.lineStart;
   const std::size_t strippedStart = state.strippedStart;
   state.lineStart = end + 1;
   state.strippedStart = strippedEnd + 1;
-  if ((!kMayEndChunk || state.lineStart < size) && chunk[state.lineStart] == kLineFeed) {
+  if ((!kMayEndChunk || state.lineStart < chunkEnd) && *state.lineStart == kLineFeed) {
     ++state.lineStart;
     ++state.strippedStart;
   }
   // An empty line is judged as the others are: it is too rare to be worth
   // a branch of its own.
-  const std::size_t length = end - start;
-  if (length > kLogLineLimit) {
-    lines[state.count++] = LineSpan{static_cast<std::uint32_t>(start), kLogLineLimit, 1, 1};
+  const auto length = static_cast<std::size_t>(end - start);
+  if (length > kLogLineLimit) [[unlikely]] {
+    *state.next++ = LineSpan{static_cast<std::uint32_t>(start - chunk), kLogLineLimit, 1, 1};
     return;
   }
   // Whether a line is handed on follows no pattern a branch could guess:
   // every line is written, and counted only when it is handed on.
   const std::size_t strippedLength = strippedEnd - strippedStart;
   const bool handedOn = hyphen | !CannotChangeState(stripped + strippedStart, strippedLength);
-  lines[state.count] = LineSpan{static_cast<std::uint32_t>(strippedStart),
-                                static_cast<std::uint32_t>(strippedLength), 0, hyphen};
-  state.count += handedOn;
+  *state.next = LineSpan{static_cast<std::uint32_t>(strippedStart),
+                         static_cast<std::uint32_t>(strippedLength), 0, hyphen};
+  state.next += handedOn;
 }
 
 // One block of `count` bytes (64 but for the chunk's last), at `bytes`,
-// block number `block` of the chunk; `kLast` false tells that more bytes of
-// the chunk follow it.
+// which stand at `place` in the chunk (`bytes` may be a copy); `kLast` false
+// tells that more bytes of the chunk follow it.
 template <class Set, bool kLast>
 inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const char* chunk,
-                                                     std::size_t size, char* stripped,
-                                                     LineSpan* lines, std::size_t block,
-                                                     const char* bytes, std::size_t count) {
+                                                     const char* chunkEnd, char* stripped,
+                                                     const char* place, const char* bytes,
+                                                     std::size_t count) {
   const BlockMarks marks = Set::Mark(bytes);
   const std::uint64_t valid = LowBits(count);
   // Line ends stay, so that each line's stripped text ends where its line end stands.
   const std::uint64_t keep = (~DroppedBits(marks.codes, state.carry) | marks.lineEnds) & valid;
   const std::size_t base = state.written;
   state.written += Set::Compact(bytes, keep, stripped + base);
-  const std::size_t at = block * kBlockBytes;
   const std::uint64_t ends = marks.lineEnds & valid;
   const std::uint64_t withHyphen =
       EndsOfLinesHolding(ends, marks.hyphens & valid, state.hyphenCarry);
@@ -158,7 +159,7 @@ inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const cha
     // The bits up to the line end's and its own, which is kept: no shift
     // by the bit's place.
     const std::uint64_t upTo = left ^ (left - 1);
-    TakeLine<kLast>(state, chunk, size, stripped, lines, at + bit,
+    TakeLine<kLast>(state, chunk, chunkEnd, stripped, place + bit,
                     base + Set::Count(keep & upTo) - 1, ((withHyphen >> bit) & 1) != 0);
   }
 }
@@ -171,30 +172,31 @@ inline __attribute__((always_inline)) void TakeBlock(WalkState& state, const cha
 //   static std::size_t Count(std::uint64_t bits);
 template <class Set>
 std::size_t FindLinesWith(const char* chunk, std::size_t size, char* stripped, LineSpan* lines) {
-  WalkState state;
+  WalkState state{lines, chunk};
+  const char* const chunkEnd = chunk + size;
   const std::size_t whole = size / kBlockBytes;
   // The last whole block ends the chunk when no short one follows it.
   const std::size_t followed = whole * kBlockBytes < size ? whole : whole - (whole != 0);
-  for (std::size_t block = 0; block < followed; ++block) {
-    TakeBlock<Set, false>(state, chunk, size, stripped, lines, block, chunk + block * kBlockBytes,
-                          kBlockBytes);
+  const char* const followedEnd = chunk + followed * kBlockBytes;
+  for (const char* place = chunk; place != followedEnd; place += kBlockBytes) {
+    TakeBlock<Set, false>(state, chunk, chunkEnd, stripped, place, place, kBlockBytes);
   }
   if (followed < whole) {
-    TakeBlock<Set, true>(state, chunk, size, stripped, lines, followed,
-                         chunk + followed * kBlockBytes, kBlockBytes);
+    TakeBlock<Set, true>(state, chunk, chunkEnd, stripped, followedEnd, followedEnd, kBlockBytes);
   }
   if (whole * kBlockBytes < size) {
     // A short last block is taken from a copy with blanks after it, none of them kept.
-    alignas(64) char last[kBlockBytes];
+    char last[kBlockBytes];
+    const char* const place = chunk + whole * kBlockBytes;
     const std::size_t count = size - whole * kBlockBytes;
     std::memset(last, ' ', sizeof last);
-    std::memcpy(last, chunk + whole * kBlockBytes, count);
-    TakeBlock<Set, true>(state, chunk, size, stripped, lines, whole, last, count);
+    std::memcpy(last, place, count);
+    TakeBlock<Set, true>(state, chunk, chunkEnd, stripped, place, last, count);
   }
-  if (state.lineStart < size) {
-    TakeLine(state, chunk, size, stripped, lines, size, state.written, state.hyphenCarry != 0);
+  if (state.lineStart < chunkEnd) {
+    TakeLine(state, chunk, chunkEnd, stripped, chunkEnd, state.written, state.hyphenCarry != 0);
   }
-  return state.count;
+  return static_cast<std::size_t>(state.next - lines);
 }
 
 // The plain operations, which the other sets take where they have none better.
