@@ -294,6 +294,10 @@ bool ChunkPipeline::Backlog() const {
   return toScan_.Held() > shape_.workers;
 }
 
+bool ChunkPipeline::ChunkToHelpWith() const {
+  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog();
+}
+
 bool ChunkPipeline::HelpScan() {
   if (!shape_.callerScans && !Backlog()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
@@ -354,7 +358,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
         PlanNext();
       } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
                    return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
-                          (shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog());
+                          ChunkToHelpWith();
                  })) {
         AwaitChange(slot.stage, stage);
       }

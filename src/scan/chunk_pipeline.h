@@ -164,6 +164,10 @@ class ChunkPipeline {
   // Whether more chunks wait in the queue than there are scanners: the
   // scanners, slowed by other work on the processors, leave them.
   bool Backlog() const;
+  // Whether a chunk waits that is worth the calling thread's waking for:
+  // where it scans, one that no waiting scanner is about to take; else a
+  // backlog.
+  bool ChunkToHelpWith() const;
   void Replay(const Slot& slot, ScanState& state, const Report& report);
   // Scans whole lines joined on the calling thread.
   void ScanJoined(ScanState& state, const Report& report);
