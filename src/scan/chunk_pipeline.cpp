@@ -102,6 +102,11 @@ void ChunkPipeline::Scan(std::stop_token stop) {
 }
 
 void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
+  ReadSlot(slot);
+  ScanSlot(slot, scanner);
+}
+
+void ChunkPipeline::ReadSlot(Slot& slot) {
   try {
     ReadChunk(slot);
   } catch (...) {
@@ -109,6 +114,9 @@ void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
     slot.readEnd = ReadEnd::Failure;
   }
   slot.stage.store(Stage::Scanning, std::memory_order_release);
+}
+
+void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
   if (slot.failure == nullptr && slot.readEnd != ReadEnd::Abandoned) {
     try {
       FindEdges(slot);
@@ -298,12 +306,41 @@ bool ChunkPipeline::ChunkToHelpWith() const {
   return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog();
 }
 
-bool ChunkPipeline::HelpScan() {
+bool ChunkPipeline::HelpScan(LogSequence& logs) {
   if (!shape_.callerScans && !Backlog()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
-  RunSlot(slots_[*other], scanner_);
+  Slot& helped = slots_[*other];
+  ReadSlot(helped);
+  // Its read may have been the last of its log: the scanners then have the
+  // next log's chunks to read while this one is scanned here. Should the
+  // planning throw, the chunk is scanned all the same, so that the stop
+  // finds no slot being scanned.
+  try {
+    KeepPlanning(logs);
+  } catch (...) {
+    ScanSlot(helped, scanner_);
+    throw;
+  }
+  ScanSlot(helped, scanner_);
   return true;
+}
+
+void ChunkPipeline::OpenNextLog(LogSequence& logs) {
+  AwaitReads();
+  PlanLog(logs.OpenNext(), 0, true);
+}
+
+void ChunkPipeline::KeepPlanning(LogSequence& logs) {
+  for (;;) {
+    if (ReadToItsEnd()) {
+      OpenNextLog(logs);
+    } else if (CanPlan()) {
+      PlanNext();
+    } else {
+      return;
+    }
+  }
 }
 
 void ChunkPipeline::ScanJoined(ScanState& state, const Report& report) {
@@ -344,25 +381,20 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
   const ThreadsStop stop(*this);
   carry_ = first.Carry();
   PlanLog(&first, first.Log().ReadOffset(), carry_.Empty());
-  const auto openNext = [&] {
-    AwaitReads();
-    PlanLog(logs.OpenNext(), 0, true);
-  };
   for (;;) {
     Slot& slot = slots_[replayAt_];
-    Stage stage = slot.stage.load(std::memory_order_acquire);
-    while (stage != Stage::Scanned) {
-      if (ReadToItsEnd()) {
-        openNext();
-      } else if (CanPlan()) {
-        PlanNext();
-      } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
-                   return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
-                          ChunkToHelpWith();
-                 })) {
+    // The scanners are kept in work before a chunk's lines are told: a turn
+    // of telling takes longer than a scanner takes to read a chunk.
+    for (;;) {
+      KeepPlanning(logs);
+      const Stage stage = slot.stage.load(std::memory_order_acquire);
+      if (stage == Stage::Scanned) break;
+      if (!HelpScan(logs) && !SpinPoll(shape_.spinPolls, [&] {
+            return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
+                   ChunkToHelpWith() || ReadToItsEnd();
+          })) {
         AwaitChange(slot.stage, stage);
       }
-      stage = slot.stage.load(std::memory_order_acquire);
     }
     replayAt_ = (replayAt_ + 1) % slotCount_;
     if (!Live(slot)) {
@@ -386,7 +418,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     } else if (readEnd == ReadEnd::LogEnd || readEnd == ReadEnd::Failure) {
       liveFrom_.store(epoch + 1, std::memory_order_release);
       // Unless the next log is open already, the plan is still this log's.
-      if (readEnd == ReadEnd::LogEnd && plan_.epoch == epoch) openNext();
+      if (readEnd == ReadEnd::LogEnd && plan_.epoch == epoch) OpenNextLog(logs);
       if (readEnd == ReadEnd::Failure) plan_ = Plan{};
       logs.EndTurn(readError);
       if (readEnd == ReadEnd::Failure || !logs.BeginTurn()) return;

@@ -46,10 +46,12 @@ namespace lc {
 // and anything tick() does stay on it. Where a chunk's reads did not end as
 // planned, what was planned after it is thrown away and the log planned
 // again from where they ended; where they found the log's end, or a
-// failure, the log ends there. While the slot whose turn it is is not
-// scanned yet, the calling thread plans, and scans a chunk from the queue
-// itself; where the shape says not to (ScanShape::callerScans), only while
-// more chunks wait than there are scanners.
+// failure, the log ends there. Before each turn the calling thread plans as
+// far as the ring has room; while the slot whose turn it is is not scanned
+// yet, it also scans a chunk from the queue itself, planning again between
+// its read and its scan; where the shape says not to
+// (ScanShape::callerScans), only while more chunks wait than there are
+// scanners.
 //
 // The ring goes on from one log into the next: as soon as every read of a
 // log is done and its plan was read to the log's end without a failure, the
@@ -158,9 +160,15 @@ class ChunkPipeline {
   bool ReadToItsEnd() const;
   // Waits until no read of a log is in flight.
   void AwaitReads();
+  // Opens the next log of `logs`, once no read is in flight, and plans it.
+  void OpenNextLog(LogSequence& logs);
+  // Plans chunks while the ring has room, opening the next log whenever the
+  // one planned has been read to its end.
+  void KeepPlanning(LogSequence& logs);
   // Scans a chunk from the queue here, if one waits and the shape has the
-  // calling thread scan, or else if more wait than there are scanners.
-  bool HelpScan();
+  // calling thread scan, or else if more wait than there are scanners; plans
+  // (KeepPlanning) between the chunk's read and its scan.
+  bool HelpScan(LogSequence& logs);
   // Whether more chunks wait in the queue than there are scanners: the
   // scanners, slowed by other work on the processors, leave them.
   bool Backlog() const;
@@ -179,6 +187,10 @@ class ChunkPipeline {
 
   // A scanner's side (the calling thread's too, when it helps).
   void RunSlot(Slot& slot, ChunkScanner& scanner);
+  // RunSlot's two halves: the reads, after which the slot is Scanning; the
+  // scan, after which it is Scanned.
+  void ReadSlot(Slot& slot);
+  void ScanSlot(Slot& slot, ChunkScanner& scanner);
   void ReadChunk(Slot& slot);
   static void FindEdges(Slot& slot);
   bool Live(const Slot& slot) const {
