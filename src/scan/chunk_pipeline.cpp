@@ -302,12 +302,16 @@ bool ChunkPipeline::Backlog() const {
   return toScan_.Held() > shape_.workers;
 }
 
+bool ChunkPipeline::EndAwaited() const {
+  return plan_.reader != nullptr && plan_.complete && toScan_.Holds() && !toScan_.Awaited();
+}
+
 bool ChunkPipeline::ChunkToHelpWith() const {
-  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog();
+  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog() || EndAwaited();
 }
 
 bool ChunkPipeline::HelpScan(LogSequence& logs) {
-  if (!shape_.callerScans && !Backlog()) return false;
+  if (!shape_.callerScans && !Backlog() && !EndAwaited()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
   Slot& helped = slots_[*other];

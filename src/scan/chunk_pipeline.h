@@ -166,15 +166,20 @@ class ChunkPipeline {
   // one planned has been read to its end.
   void KeepPlanning(LogSequence& logs);
   // Scans a chunk from the queue here, if one waits and the shape has the
-  // calling thread scan, or else if more wait than there are scanners; plans
-  // (KeepPlanning) between the chunk's read and its scan.
+  // calling thread scan or the next log waits for its read, or else if more
+  // wait than there are scanners; plans (KeepPlanning) between the chunk's
+  // read and its scan.
   bool HelpScan(LogSequence& logs);
   // Whether more chunks wait in the queue than there are scanners: the
   // scanners, slowed by other work on the processors, leave them.
   bool Backlog() const;
+  // Whether the log being planned is planned to its end and a chunk of it
+  // still waits in the queue: the next log is opened only once it is read,
+  // and the scanners that would read it are all at work.
+  bool EndAwaited() const;
   // Whether a chunk waits that is worth the calling thread's waking for:
-  // where it scans, one that no waiting scanner is about to take; else a
-  // backlog.
+  // where it scans or the next log waits for it, one that no waiting
+  // scanner is about to take; else a backlog.
   bool ChunkToHelpWith() const;
   void Replay(const Slot& slot, ScanState& state, const Report& report);
   // Scans whole lines joined on the calling thread.
