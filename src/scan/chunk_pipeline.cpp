@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -97,34 +98,37 @@ void ChunkPipeline::Free(Slot& slot) {
 
 void ChunkPipeline::Scan(std::stop_token stop) {
   ChunkScanner scanner(shape_.kernels);
+  LogChunk bytes;
   while (const std::optional<std::size_t> at = toScan_.Pop(stop, shape_.spinPolls))
-    RunSlot(slots_[*at], scanner);
+    RunSlot(slots_[*at], scanner, bytes);
 }
 
-void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
-  ReadSlot(slot);
-  ScanSlot(slot, scanner);
+void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner, LogChunk& bytes) {
+  ReadSlot(slot, bytes);
+  ScanSlot(slot, scanner, bytes);
 }
 
-void ChunkPipeline::ReadSlot(Slot& slot) {
+void ChunkPipeline::ReadSlot(Slot& slot, LogChunk& bytes) {
   try {
-    ReadChunk(slot);
+    ReadChunk(slot, bytes);
   } catch (...) {
     slot.failure = std::current_exception();
     slot.readEnd = ReadEnd::Failure;
   }
+  slot.bytesRead = bytes.size;
   slot.stage.store(Stage::Scanning, std::memory_order_release);
 }
 
-void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
+void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner, const LogChunk& bytes) {
   if (slot.failure == nullptr && slot.readEnd != ReadEnd::Abandoned) {
     try {
-      FindEdges(slot);
+      const std::string_view text = bytes.Text();
+      FindEdges(slot, text);
       slot.outcome.BeginUnknown();
       if (slot.lineEnded) {
-        scanner.Scan(slot.chunk.Text().substr(slot.headEnd, slot.tailBegin - slot.headEnd),
-                     slot.outcome);
+        scanner.Scan(text.substr(slot.headEnd, slot.tailBegin - slot.headEnd), slot.outcome);
       }
+      KeepEdges(slot, text);
     } catch (...) {
       slot.failure = std::current_exception();
     }
@@ -133,8 +137,7 @@ void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner) {
   slot.stage.notify_all();
 }
 
-void ChunkPipeline::ReadChunk(Slot& slot) {
-  LogChunk& chunk = slot.chunk;
+void ChunkPipeline::ReadChunk(Slot& slot, LogChunk& chunk) {
   chunk.size = 0;
   slot.readError = 0;
   // Each read begins where the one before ended, as the reads alone do;
@@ -171,8 +174,7 @@ void ChunkPipeline::ReadChunk(Slot& slot) {
   }
 }
 
-void ChunkPipeline::FindEdges(Slot& slot) {
-  const std::string_view text = slot.chunk.Text();
+void ChunkPipeline::FindEdges(Slot& slot, std::string_view text) {
   const std::size_t head = slot.startsLine ? 0 : LineCarry::FirstLineEnd(text);
   slot.lineEnded = head != std::string_view::npos;
   if (!slot.lineEnded) {
@@ -181,6 +183,16 @@ void ChunkPipeline::FindEdges(Slot& slot) {
   }
   slot.headEnd = head;
   slot.tailBegin = std::max(LineCarry::WholeLinesEnd(text), head);
+}
+
+void ChunkPipeline::KeepEdges(Slot& slot, std::string_view text) {
+  const std::size_t tail = text.size() - slot.tailBegin;
+  LogChunk& edges = slot.edges;
+  edges.Reserve(slot.headEnd + tail);
+  std::memcpy(edges.bytes.data(), text.data(), slot.headEnd);
+  std::memcpy(edges.bytes.data() + slot.headEnd, text.data() + slot.tailBegin, tail);
+  edges.size = slot.headEnd + tail;
+  slot.tailBegin = slot.headEnd;
 }
 
 void ChunkPipeline::Reclaim() {
@@ -201,10 +213,10 @@ LogChunkReader* ChunkPipeline::ScanAlone(LogSequence& logs, LogChunkReader* read
   // A log whose reads have ended is ended here, so that the threads begin
   // with a log that is still to be read.
   while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold || reader->Ended()) {
-    if (reader->Next(slot.chunk, shape_.soloChunkBytes)) {
-      bytesRead_ += slot.chunk.size;
+    if (reader->Next(bytes_, shape_.soloChunkBytes)) {
+      bytesRead_ += bytes_.size;
       slot.outcome.BeginKnown(state);
-      scanner_.Scan(slot.chunk.Text(), slot.outcome);
+      scanner_.Scan(bytes_.Text(), slot.outcome);
       slot.outcome.Replay(state, report);
       if (tick) tick();
       continue;
@@ -289,7 +301,7 @@ void ChunkPipeline::AwaitReads() {
     while (slot.stage.load(std::memory_order_acquire) == Stage::Reading) {
       // A slot still in the queue is read (or abandoned) here.
       if (const std::optional<std::size_t> other = toScan_.TryPop()) {
-        RunSlot(slots_[*other], scanner_);
+        RunSlot(slots_[*other], scanner_, bytes_);
       } else {
         AwaitStage(
             slot.stage, [](Stage stage) { return stage != Stage::Reading; }, shape_.spinPolls);
@@ -315,7 +327,7 @@ bool ChunkPipeline::HelpScan(LogSequence& logs) {
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
   Slot& helped = slots_[*other];
-  ReadSlot(helped);
+  ReadSlot(helped, bytes_);
   // Its read may have been the last of its log: the scanners then have the
   // next log's chunks to read while this one is scanned here. Should the
   // planning throw, the chunk is scanned all the same, so that the stop
@@ -323,10 +335,10 @@ bool ChunkPipeline::HelpScan(LogSequence& logs) {
   try {
     KeepPlanning(logs);
   } catch (...) {
-    ScanSlot(helped, scanner_);
+    ScanSlot(helped, scanner_, bytes_);
     throw;
   }
-  ScanSlot(helped, scanner_);
+  ScanSlot(helped, scanner_, bytes_);
   return true;
 }
 
@@ -355,7 +367,7 @@ void ChunkPipeline::ScanJoined(ScanState& state, const Report& report) {
 }
 
 void ChunkPipeline::Replay(const Slot& slot, ScanState& state, const Report& report) {
-  const std::string_view text = slot.chunk.Text();
+  const std::string_view text = slot.edges.Text();
   const LineCarry::End end = slot.readEnd == ReadEnd::LogEnd    ? LineCarry::End::LogEnd
                              : slot.readEnd == ReadEnd::Failure ? LineCarry::End::Failure
                                                                 : LineCarry::End::GoesOn;
@@ -413,7 +425,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     const std::uint64_t epoch = slot.epoch;
     const std::uint64_t reached = slot.reached;
     const int readError = slot.readError;
-    const bool read = slot.chunk.size != 0;
+    const bool read = slot.bytesRead != 0;
     Free(slot);
     if (read && tick) tick();
     if (readEnd == ReadEnd::Elsewhere) {

@@ -115,17 +115,21 @@ class ChunkPipeline {
     std::uint64_t end = 0;  // where the next chunk begins
     bool findsEnd = false;  // then a read at `end` finds the log's end
     bool startsLine = false;
-    // What the reads found.
-    LogChunk chunk;
+    // What the reads found: how many bytes, and how they ended.
+    std::size_t bytesRead = 0;
     ReadEnd readEnd = ReadEnd::AsPlanned;
     std::uint64_t reached = 0;
     int readError = 0;
     // What the scanner found: the chunk's lines from headEnd up to
     // tailBegin, which exist only where `lineEnded` (a CR followed by a
-    // byte of the chunk, or a chunk that starts a line).
+    // byte of the chunk, or a chunk that starts a line). Once it has scanned
+    // them, `edges` holds the chunk's bytes before and after them (all of
+    // them where no line ended), and tailBegin is headEnd: the chunk itself
+    // is in the scanner's own bytes, which it reads the next chunk into.
     bool lineEnded = false;
     std::size_t headEnd = 0;
     std::size_t tailBegin = 0;
+    LogChunk edges;
     ChunkOutcome outcome;
     std::exception_ptr failure;
     std::atomic<Stage> stage{Stage::Free};
@@ -191,13 +195,16 @@ class ChunkPipeline {
   void Reclaim();
 
   // A scanner's side (the calling thread's too, when it helps).
-  void RunSlot(Slot& slot, ChunkScanner& scanner);
+  // With `bytes`, the thread's own, to read the chunk into: while a thread
+  // reads and scans chunk after chunk there, they stay in its caches.
+  void RunSlot(Slot& slot, ChunkScanner& scanner, LogChunk& bytes);
   // RunSlot's two halves: the reads, after which the slot is Scanning; the
   // scan, after which it is Scanned.
-  void ReadSlot(Slot& slot);
-  void ScanSlot(Slot& slot, ChunkScanner& scanner);
-  void ReadChunk(Slot& slot);
-  static void FindEdges(Slot& slot);
+  void ReadSlot(Slot& slot, LogChunk& bytes);
+  void ScanSlot(Slot& slot, ChunkScanner& scanner, const LogChunk& bytes);
+  void ReadChunk(Slot& slot, LogChunk& chunk);
+  static void FindEdges(Slot& slot, std::string_view text);
+  static void KeepEdges(Slot& slot, std::string_view text);
   bool Live(const Slot& slot) const {
     return slot.epoch >= liveFrom_.load(std::memory_order_acquire);
   }
@@ -206,6 +213,7 @@ class ChunkPipeline {
   std::size_t blockBytes_;
   std::size_t chunkBlocks_;
   ChunkScanner scanner_;  // the calling thread's
+  LogChunk bytes_;        // the calling thread's, read and scanned there
   std::size_t bytesRead_ = 0;
   std::size_t slotCount_;
   std::unique_ptr<Slot[]> slots_;
