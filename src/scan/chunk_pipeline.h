@@ -65,7 +65,8 @@ namespace lc {
 // through it, so a scan of a few megabytes never pays for them. Should a
 // thread fail to start, the scan goes on with the scanners that did, or on
 // the calling thread alone if none did. At most SlotCount(workers) chunks are
-// held at once.
+// planned at once; each thread holds the bytes of one, each slot those at
+// its chunk's edges.
 //
 // ScanLogs returns (or unwinds) only once no read of a log is in flight and
 // no chunk is being scanned. Destroying the pipeline stops and joins its
