@@ -5,10 +5,10 @@
 
 namespace lc {
 
-// Room for values of T that is never filled in advance: its
-// values are only those written to it, and pages never written take no
-// memory, where a vector would write every one when it grows. A buffer
-// grown loses what it held.
+// Room for values of T that is never filled in advance: its values are
+// only those written to it, and pages never written take no memory, where a
+// vector would write every one when it grows. A buffer grown loses what it
+// held.
 template <class T>
 class UnfilledBuffer {
  public:
