@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -97,26 +98,37 @@ void ChunkPipeline::Free(Slot& slot) {
 
 void ChunkPipeline::Scan(std::stop_token stop) {
   ChunkScanner scanner(shape_.kernels);
+  LogChunk bytes;
   while (const std::optional<std::size_t> at = toScan_.Pop(stop, shape_.spinPolls))
-    RunSlot(slots_[*at], scanner);
+    RunSlot(slots_[*at], scanner, bytes);
 }
 
-void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
+void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner, LogChunk& bytes) {
+  ReadSlot(slot, bytes);
+  ScanSlot(slot, scanner, bytes);
+}
+
+void ChunkPipeline::ReadSlot(Slot& slot, LogChunk& bytes) {
   try {
-    ReadChunk(slot);
+    ReadChunk(slot, bytes);
   } catch (...) {
     slot.failure = std::current_exception();
     slot.readEnd = ReadEnd::Failure;
   }
+  slot.bytesRead = bytes.size;
   slot.stage.store(Stage::Scanning, std::memory_order_release);
+}
+
+void ChunkPipeline::ScanSlot(Slot& slot, ChunkScanner& scanner, const LogChunk& bytes) {
   if (slot.failure == nullptr && slot.readEnd != ReadEnd::Abandoned) {
     try {
-      FindEdges(slot);
+      const std::string_view text = bytes.Text();
+      FindEdges(slot, text);
       slot.outcome.BeginUnknown();
       if (slot.lineEnded) {
-        scanner.Scan(slot.chunk.Text().substr(slot.headEnd, slot.tailBegin - slot.headEnd),
-                     slot.outcome);
+        scanner.Scan(text.substr(slot.headEnd, slot.tailBegin - slot.headEnd), slot.outcome);
       }
+      KeepEdges(slot, text);
     } catch (...) {
       slot.failure = std::current_exception();
     }
@@ -125,8 +137,7 @@ void ChunkPipeline::RunSlot(Slot& slot, ChunkScanner& scanner) {
   slot.stage.notify_all();
 }
 
-void ChunkPipeline::ReadChunk(Slot& slot) {
-  LogChunk& chunk = slot.chunk;
+void ChunkPipeline::ReadChunk(Slot& slot, LogChunk& chunk) {
   chunk.size = 0;
   slot.readError = 0;
   // Each read begins where the one before ended, as the reads alone do;
@@ -163,8 +174,7 @@ void ChunkPipeline::ReadChunk(Slot& slot) {
   }
 }
 
-void ChunkPipeline::FindEdges(Slot& slot) {
-  const std::string_view text = slot.chunk.Text();
+void ChunkPipeline::FindEdges(Slot& slot, std::string_view text) {
   const std::size_t head = slot.startsLine ? 0 : LineCarry::FirstLineEnd(text);
   slot.lineEnded = head != std::string_view::npos;
   if (!slot.lineEnded) {
@@ -173,6 +183,16 @@ void ChunkPipeline::FindEdges(Slot& slot) {
   }
   slot.headEnd = head;
   slot.tailBegin = std::max(LineCarry::WholeLinesEnd(text), head);
+}
+
+void ChunkPipeline::KeepEdges(Slot& slot, std::string_view text) {
+  const std::size_t tail = text.size() - slot.tailBegin;
+  LogChunk& edges = slot.edges;
+  edges.Reserve(slot.headEnd + tail);
+  std::memcpy(edges.bytes.data(), text.data(), slot.headEnd);
+  std::memcpy(edges.bytes.data() + slot.headEnd, text.data() + slot.tailBegin, tail);
+  edges.size = slot.headEnd + tail;
+  slot.tailBegin = slot.headEnd;
 }
 
 void ChunkPipeline::Reclaim() {
@@ -193,10 +213,10 @@ LogChunkReader* ChunkPipeline::ScanAlone(LogSequence& logs, LogChunkReader* read
   // A log whose reads have ended is ended here, so that the threads begin
   // with a log that is still to be read.
   while (shape_.workers == 0 || bytesRead_ < shape_.threadThreshold || reader->Ended()) {
-    if (reader->Next(slot.chunk, shape_.soloChunkBytes)) {
-      bytesRead_ += slot.chunk.size;
+    if (reader->Next(bytes_, shape_.soloChunkBytes)) {
+      bytesRead_ += bytes_.size;
       slot.outcome.BeginKnown(state);
-      scanner_.Scan(slot.chunk.Text(), slot.outcome);
+      scanner_.Scan(bytes_.Text(), slot.outcome);
       slot.outcome.Replay(state, report);
       if (tick) tick();
       continue;
@@ -281,7 +301,7 @@ void ChunkPipeline::AwaitReads() {
     while (slot.stage.load(std::memory_order_acquire) == Stage::Reading) {
       // A slot still in the queue is read (or abandoned) here.
       if (const std::optional<std::size_t> other = toScan_.TryPop()) {
-        RunSlot(slots_[*other], scanner_);
+        RunSlot(slots_[*other], scanner_, bytes_);
       } else {
         AwaitStage(
             slot.stage, [](Stage stage) { return stage != Stage::Reading; }, shape_.spinPolls);
@@ -294,16 +314,49 @@ bool ChunkPipeline::Backlog() const {
   return toScan_.Held() > shape_.workers;
 }
 
-bool ChunkPipeline::ChunkToHelpWith() const {
-  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog();
+bool ChunkPipeline::EndAwaited() const {
+  return plan_.reader != nullptr && plan_.complete && toScan_.Holds() && !toScan_.Awaited();
 }
 
-bool ChunkPipeline::HelpScan() {
-  if (!shape_.callerScans && !Backlog()) return false;
+bool ChunkPipeline::ChunkToHelpWith() const {
+  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog() || EndAwaited();
+}
+
+bool ChunkPipeline::HelpScan(LogSequence& logs) {
+  if (!shape_.callerScans && !Backlog() && !EndAwaited()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
-  RunSlot(slots_[*other], scanner_);
+  Slot& helped = slots_[*other];
+  ReadSlot(helped, bytes_);
+  // Its read may have been the last of its log: the scanners then have the
+  // next log's chunks to read while this one is scanned here. Should the
+  // planning throw, the chunk is scanned all the same, so that the stop
+  // finds no slot being scanned.
+  try {
+    KeepPlanning(logs);
+  } catch (...) {
+    ScanSlot(helped, scanner_, bytes_);
+    throw;
+  }
+  ScanSlot(helped, scanner_, bytes_);
   return true;
+}
+
+void ChunkPipeline::OpenNextLog(LogSequence& logs) {
+  AwaitReads();
+  PlanLog(logs.OpenNext(), 0, true);
+}
+
+void ChunkPipeline::KeepPlanning(LogSequence& logs) {
+  for (;;) {
+    if (ReadToItsEnd()) {
+      OpenNextLog(logs);
+    } else if (CanPlan()) {
+      PlanNext();
+    } else {
+      return;
+    }
+  }
 }
 
 void ChunkPipeline::ScanJoined(ScanState& state, const Report& report) {
@@ -314,7 +367,7 @@ void ChunkPipeline::ScanJoined(ScanState& state, const Report& report) {
 }
 
 void ChunkPipeline::Replay(const Slot& slot, ScanState& state, const Report& report) {
-  const std::string_view text = slot.chunk.Text();
+  const std::string_view text = slot.edges.Text();
   const LineCarry::End end = slot.readEnd == ReadEnd::LogEnd    ? LineCarry::End::LogEnd
                              : slot.readEnd == ReadEnd::Failure ? LineCarry::End::Failure
                                                                 : LineCarry::End::GoesOn;
@@ -344,25 +397,20 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
   const ThreadsStop stop(*this);
   carry_ = first.Carry();
   PlanLog(&first, first.Log().ReadOffset(), carry_.Empty());
-  const auto openNext = [&] {
-    AwaitReads();
-    PlanLog(logs.OpenNext(), 0, true);
-  };
   for (;;) {
     Slot& slot = slots_[replayAt_];
-    Stage stage = slot.stage.load(std::memory_order_acquire);
-    while (stage != Stage::Scanned) {
-      if (ReadToItsEnd()) {
-        openNext();
-      } else if (CanPlan()) {
-        PlanNext();
-      } else if (!HelpScan() && !SpinPoll(shape_.spinPolls, [&] {
-                   return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
-                          ChunkToHelpWith();
-                 })) {
+    // The scanners are kept in work before a chunk's lines are told: a turn
+    // of telling takes longer than a scanner takes to read a chunk.
+    for (;;) {
+      KeepPlanning(logs);
+      const Stage stage = slot.stage.load(std::memory_order_acquire);
+      if (stage == Stage::Scanned) break;
+      if (!HelpScan(logs) && !SpinPoll(shape_.spinPolls, [&] {
+            return slot.stage.load(std::memory_order_relaxed) == Stage::Scanned ||
+                   ChunkToHelpWith() || ReadToItsEnd();
+          })) {
         AwaitChange(slot.stage, stage);
       }
-      stage = slot.stage.load(std::memory_order_acquire);
     }
     replayAt_ = (replayAt_ + 1) % slotCount_;
     if (!Live(slot)) {
@@ -377,7 +425,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     const std::uint64_t epoch = slot.epoch;
     const std::uint64_t reached = slot.reached;
     const int readError = slot.readError;
-    const bool read = slot.chunk.size != 0;
+    const bool read = slot.bytesRead != 0;
     Free(slot);
     if (read && tick) tick();
     if (readEnd == ReadEnd::Elsewhere) {
@@ -386,7 +434,7 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
     } else if (readEnd == ReadEnd::LogEnd || readEnd == ReadEnd::Failure) {
       liveFrom_.store(epoch + 1, std::memory_order_release);
       // Unless the next log is open already, the plan is still this log's.
-      if (readEnd == ReadEnd::LogEnd && plan_.epoch == epoch) openNext();
+      if (readEnd == ReadEnd::LogEnd && plan_.epoch == epoch) OpenNextLog(logs);
       if (readEnd == ReadEnd::Failure) plan_ = Plan{};
       logs.EndTurn(readError);
       if (readEnd == ReadEnd::Failure || !logs.BeginTurn()) return;

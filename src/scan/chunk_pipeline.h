@@ -46,10 +46,12 @@ namespace lc {
 // and anything tick() does stay on it. Where a chunk's reads did not end as
 // planned, what was planned after it is thrown away and the log planned
 // again from where they ended; where they found the log's end, or a
-// failure, the log ends there. While the slot whose turn it is is not
-// scanned yet, the calling thread plans, and scans a chunk from the queue
-// itself; where the shape says not to (ScanShape::callerScans), only while
-// more chunks wait than there are scanners.
+// failure, the log ends there. Before each turn the calling thread plans as
+// far as the ring has room; while the slot whose turn it is is not scanned
+// yet, it also scans a chunk from the queue itself, planning again between
+// its read and its scan; where the shape says not to
+// (ScanShape::callerScans), only while more chunks wait than there are
+// scanners.
 //
 // The ring goes on from one log into the next: as soon as every read of a
 // log is done and its plan was read to the log's end without a failure, the
@@ -63,7 +65,8 @@ namespace lc {
 // through it, so a scan of a few megabytes never pays for them. Should a
 // thread fail to start, the scan goes on with the scanners that did, or on
 // the calling thread alone if none did. At most SlotCount(workers) chunks are
-// held at once.
+// planned at once; each thread holds the bytes of one, each slot those at
+// its chunk's edges.
 //
 // ScanLogs returns (or unwinds) only once no read of a log is in flight and
 // no chunk is being scanned. Destroying the pipeline stops and joins its
@@ -113,17 +116,21 @@ class ChunkPipeline {
     std::uint64_t end = 0;  // where the next chunk begins
     bool findsEnd = false;  // then a read at `end` finds the log's end
     bool startsLine = false;
-    // What the reads found.
-    LogChunk chunk;
+    // What the reads found: how many bytes, and how they ended.
+    std::size_t bytesRead = 0;
     ReadEnd readEnd = ReadEnd::AsPlanned;
     std::uint64_t reached = 0;
     int readError = 0;
     // What the scanner found: the chunk's lines from headEnd up to
     // tailBegin, which exist only where `lineEnded` (a CR followed by a
-    // byte of the chunk, or a chunk that starts a line).
+    // byte of the chunk, or a chunk that starts a line). Once it has scanned
+    // them, `edges` holds the chunk's bytes before and after them (all of
+    // them where no line ended), and tailBegin is headEnd: the chunk itself
+    // is in the scanner's own bytes, which it reads the next chunk into.
     bool lineEnded = false;
     std::size_t headEnd = 0;
     std::size_t tailBegin = 0;
+    LogChunk edges;
     ChunkOutcome outcome;
     std::exception_ptr failure;
     std::atomic<Stage> stage{Stage::Free};
@@ -158,15 +165,26 @@ class ChunkPipeline {
   bool ReadToItsEnd() const;
   // Waits until no read of a log is in flight.
   void AwaitReads();
+  // Opens the next log of `logs`, once no read is in flight, and plans it.
+  void OpenNextLog(LogSequence& logs);
+  // Plans chunks while the ring has room, opening the next log whenever the
+  // one planned has been read to its end.
+  void KeepPlanning(LogSequence& logs);
   // Scans a chunk from the queue here, if one waits and the shape has the
-  // calling thread scan, or else if more wait than there are scanners.
-  bool HelpScan();
+  // calling thread scan or the next log waits for its read, or else if more
+  // wait than there are scanners; plans (KeepPlanning) between the chunk's
+  // read and its scan.
+  bool HelpScan(LogSequence& logs);
   // Whether more chunks wait in the queue than there are scanners: the
   // scanners, slowed by other work on the processors, leave them.
   bool Backlog() const;
+  // Whether the log being planned is planned to its end and a chunk of it
+  // still waits in the queue: the next log is opened only once it is read,
+  // and the scanners that would read it are all at work.
+  bool EndAwaited() const;
   // Whether a chunk waits that is worth the calling thread's waking for:
-  // where it scans, one that no waiting scanner is about to take; else a
-  // backlog.
+  // where it scans or the next log waits for it, one that no waiting
+  // scanner is about to take; else a backlog.
   bool ChunkToHelpWith() const;
   void Replay(const Slot& slot, ScanState& state, const Report& report);
   // Scans whole lines joined on the calling thread.
@@ -178,9 +196,16 @@ class ChunkPipeline {
   void Reclaim();
 
   // A scanner's side (the calling thread's too, when it helps).
-  void RunSlot(Slot& slot, ChunkScanner& scanner);
-  void ReadChunk(Slot& slot);
-  static void FindEdges(Slot& slot);
+  // With `bytes`, the thread's own, to read the chunk into: while a thread
+  // reads and scans chunk after chunk there, they stay in its caches.
+  void RunSlot(Slot& slot, ChunkScanner& scanner, LogChunk& bytes);
+  // RunSlot's two halves: the reads, after which the slot is Scanning; the
+  // scan, after which it is Scanned.
+  void ReadSlot(Slot& slot, LogChunk& bytes);
+  void ScanSlot(Slot& slot, ChunkScanner& scanner, const LogChunk& bytes);
+  void ReadChunk(Slot& slot, LogChunk& chunk);
+  static void FindEdges(Slot& slot, std::string_view text);
+  static void KeepEdges(Slot& slot, std::string_view text);
   bool Live(const Slot& slot) const {
     return slot.epoch >= liveFrom_.load(std::memory_order_acquire);
   }
@@ -189,6 +214,7 @@ class ChunkPipeline {
   std::size_t blockBytes_;
   std::size_t chunkBlocks_;
   ChunkScanner scanner_;  // the calling thread's
+  LogChunk bytes_;        // the calling thread's, read and scanned there
   std::size_t bytesRead_ = 0;
   std::size_t slotCount_;
   std::unique_ptr<Slot[]> slots_;

@@ -5,6 +5,7 @@
 
 #include "scan/colour_codes.h"
 #include "scan/kernels/scan_kernels.h"
+#include "scan/unfilled_buffer.h"
 
 namespace lc {
 
@@ -30,7 +31,7 @@ class LineFinder {
   void Find(std::string_view chunk, Take&& take) {
     const std::size_t count = FindSpans(chunk);
     // Taken once: what `take` writes might otherwise hold the vectors' own.
-    const LineSpan* const spans = spans_.data();
+    const LineSpan* const spans = spans_.Data();
     const char* const stripped = stripped_.data();
     for (std::size_t i = 0; i < count; ++i) {
       const LineSpan span = spans[i];
@@ -49,9 +50,12 @@ class LineFinder {
   std::string_view StripLong(std::string_view start);
 
   ScanKernels kernels_;
+  // Zeroed as it grows: a kernel may read past a line's stripped bytes.
   std::vector<char> stripped_;
-  std::vector<LineSpan> spans_;
-  std::vector<char> longLines_;  // the stripped starts of lines longer than 255 bytes
+  // Room for a chunk's worst case, of which a real log's chunks use a tenth
+  // or so: only the pages written take memory.
+  UnfilledBuffer<LineSpan> spans_;
+  UnfilledBuffer<char> longLines_;  // the stripped starts of lines longer than 255 bytes
   std::size_t longWritten_ = 0;
 };
 

@@ -35,10 +35,12 @@ struct ScanShape {
   // Whether the calling thread, which plans, joins and reports alone, also
   // scans chunks from the queue while the slot whose turn it is is not
   // scanned yet; if not, only those beyond one for each scanner, which the
-  // scanners, slowed by other work on the processors, leave. On a few
-  // processors its share of the scanning counts; on many, each chunk it
-  // scans holds up the reports while the scanners, the ring full, wait for
-  // them.
+  // scanners, slowed by other work on the processors, leave, and those whose
+  // reads the next log's opening waits for while every scanner is at work
+  // (over daily logs of 1 MiB on eight processors, a tenth of the run's
+  // time was spent so waiting). On a few processors its share of the
+  // scanning counts; on many, each chunk it scans holds up the reports
+  // while the scanners, the ring full, wait for them.
   bool callerScans = true;
   // Workers start once this many bytes of logs have been read in the run.
   std::size_t threadThreshold = 8 * 1024 * 1024;

@@ -1,6 +1,6 @@
 // The pipeline's threads at the edges of its protocol: a read that throws on
-// a scanning thread, a report or tick that throws while slots are in
-// flight, logs shorter than a chunk once the threads run, and threads that
+// a scanning thread, a report, tick or opening of a log that throws while
+// slots are in flight, logs shorter than a chunk once the threads run, and threads that
 // cannot start.
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -62,6 +63,7 @@ struct WatchedLog {
     memory.Put("SYSOP.LOG", text);
     files.OnEveryRead([this](std::uint64_t offset) {
       ++reads;
+      if (pace) pace(offset);
       if (throwAtRead != 0 && offset == (throwAtRead - 1) * kRead) {
         throw std::runtime_error("the disk went away");
       }
@@ -75,6 +77,7 @@ struct WatchedLog {
   TextFile file{files, io};
   std::atomic<int> reads{0};
   std::uint64_t throwAtRead = 0;  // the read (from 1, in log order) that throws; none
+  std::function<void(std::uint64_t offset)> pace;  // called at every read, if set
 };
 
 // The reads on the log stop with the scan: none comes after it has returned.
@@ -141,6 +144,54 @@ TEST(ChunkPipelineTest, AThrowFromReportOrTickEndsTheScanAtOnce) {
       EXPECT_EQ(names.size(), 10 * kCallsARead + 1) << c.what;
       EXPECT_EQ(names.back(), "ANN ") << c.what;
     }
+  }
+}
+
+// Opening the next log throws while the calling thread holds a chunk of the
+// log before, read but not yet scanned: the scanners' reads are slow, so the
+// calling thread reads most chunks, and its read of the last one is slower
+// still, so that every other read is done when it ends. The throw ends the
+// scan at once; the pipeline is then ready for the next log.
+TEST(ChunkPipelineTest, AThrowFromOpeningTheNextLogEndsTheScanAtOnce) {
+  constexpr std::size_t kChunks = 12;
+  for (const unsigned workers : kThreads) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    WatchedLog log(Calls(kChunks * kCallsARead));
+    const std::thread::id caller = std::this_thread::get_id();
+    log.pace = [caller](std::uint64_t offset) {
+      const bool last = offset >= (kChunks - 1) * kRead;
+      if (std::this_thread::get_id() != caller) {
+        if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      } else if (last) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    };
+    class ThenThrows final : public LogSequence {
+     public:
+      explicit ThenThrows(LogChunkReader& reader) : reader_(&reader) {}
+      LogChunkReader* OpenNext() override {
+        if (reader_ == nullptr) throw std::runtime_error("no next log");
+        return std::exchange(reader_, nullptr);
+      }
+      bool BeginTurn() override { return !std::exchange(begun_, true); }
+      void EndTurn(int) override {}
+
+     private:
+      LogChunkReader* reader_;
+      bool begun_ = false;
+    };
+    LogChunkReader reader(log.file);
+    ThenThrows logs(reader);
+    ChunkPipeline pipeline(ThreadedShape(workers));
+    ScanState state;
+    EXPECT_THROW(pipeline.ScanLogs(logs, state, [](std::string_view) {}), std::runtime_error);
+    ExpectNoReadAfterwards(log);
+
+    WatchedLog next(Calls(10 * kCallsARead));
+    LogChunkReader nextReader(next.file);
+    std::size_t reports = 0;
+    ScanOneLog(pipeline, nextReader, state, [&](std::string_view) { ++reports; });
+    EXPECT_EQ(reports, 10 * kCallsARead);
   }
 }
 
