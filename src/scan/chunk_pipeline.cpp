@@ -189,8 +189,9 @@ void ChunkPipeline::KeepEdges(Slot& slot, std::string_view text) {
   const std::size_t tail = text.size() - slot.tailBegin;
   LogChunk& edges = slot.edges;
   edges.Reserve(slot.headEnd + tail);
-  std::memcpy(edges.bytes.data(), text.data(), slot.headEnd);
-  std::memcpy(edges.bytes.data() + slot.headEnd, text.data() + slot.tailBegin, tail);
+  // Nothing is copied from or to a buffer still without room.
+  if (slot.headEnd > 0) std::memcpy(edges.bytes.data(), text.data(), slot.headEnd);
+  if (tail > 0) std::memcpy(edges.bytes.data() + slot.headEnd, text.data() + slot.tailBegin, tail);
   edges.size = slot.headEnd + tail;
   slot.tailBegin = slot.headEnd;
 }
