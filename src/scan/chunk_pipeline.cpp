@@ -281,8 +281,12 @@ void ChunkPipeline::PlanNext() {
   toScan_.Push(at);
 }
 
+bool ChunkPipeline::PlannedToItsEnd() const {
+  return plan_.reader != nullptr && plan_.complete;
+}
+
 bool ChunkPipeline::ReadToItsEnd() const {
-  if (plan_.reader == nullptr || !plan_.complete) return false;
+  if (!PlannedToItsEnd()) return false;
   bool ended = false;
   for (std::size_t i = 0; i < slotCount_; ++i) {
     const Slot& slot = slots_[(replayAt_ + i) % slotCount_];
@@ -316,7 +320,7 @@ bool ChunkPipeline::Backlog() const {
 }
 
 bool ChunkPipeline::EndAwaited() const {
-  return plan_.reader != nullptr && plan_.complete && toScan_.Holds() && !toScan_.Awaited();
+  return PlannedToItsEnd() && toScan_.Holds() && !toScan_.Awaited();
 }
 
 bool ChunkPipeline::ChunkToHelpWith() const {
@@ -400,8 +404,9 @@ void ChunkPipeline::ScanThreaded(LogSequence& logs, LogChunkReader& first, ScanS
   PlanLog(&first, first.Log().ReadOffset(), carry_.Empty());
   for (;;) {
     Slot& slot = slots_[replayAt_];
-    // The scanners are kept in work before a chunk's lines are told: a turn
-    // of telling takes longer than a scanner takes to read a chunk.
+    // The scanners are kept in work before a chunk's lines are told: where
+    // several chunks were scanned in the meantime, telling them one after
+    // the other would keep the next ones from being planned.
     for (;;) {
       KeepPlanning(logs);
       const Stage stage = slot.stage.load(std::memory_order_acquire);

@@ -160,6 +160,9 @@ class ChunkPipeline {
   void PlanLog(LogChunkReader* reader, std::uint64_t from, bool atLineStart);
   bool CanPlan() const;
   void PlanNext();
+  // Whether the log being planned is planned up to the read that finds its
+  // end.
+  bool PlannedToItsEnd() const;
   // Whether every read of the log being planned is done and it was read to
   // its end without a failure, so that the next log is to be opened.
   bool ReadToItsEnd() const;
