@@ -328,7 +328,7 @@ bool ChunkPipeline::ChunkToHelpWith() const {
 }
 
 bool ChunkPipeline::HelpScan(LogSequence& logs) {
-  if (!shape_.callerScans && !Backlog() && !EndAwaited()) return false;
+  if (!shape_.callerScans && !ChunkToHelpWith()) return false;
   const std::optional<std::size_t> other = toScan_.TryPop();
   if (!other) return false;
   Slot& helped = slots_[*other];

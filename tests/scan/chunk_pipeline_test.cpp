@@ -1,7 +1,7 @@
 // The pipeline's threads at the edges of its protocol: a read that throws on
 // a scanning thread, a report, tick or opening of a log that throws while
-// slots are in flight, logs shorter than a chunk once the threads run, and threads that
-// cannot start.
+// slots are in flight, logs shorter than a chunk once the threads run, and
+// threads that cannot start.
 
 #include <gtest/gtest.h>
 

@@ -62,9 +62,11 @@ TEST(SlotQueueTest, ThreadsThatSpinOrSleepTakeEveryPushOnce) {
       }
       while (taken.load() < kPushes) std::this_thread::yield();
     }  // the threads are stopped and joined here, the sleepers among them
-    for (const std::atomic<int>& count : seen)
-      EXPECT_EQ(count.load(),
-                kPushes / int{kSlots} + (&count - seen.data() < kPushes % int{kSlots} ? 1 : 0));
+    // The pushes go round the slots: the first kPushes % kSlots get one more.
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      const int expected = kPushes / int{kSlots} + (slot < kPushes % kSlots ? 1 : 0);
+      EXPECT_EQ(seen[slot].load(), expected) << "slot " << slot;
+    }
     EXPECT_FALSE(queue.Holds());
   }
 }
