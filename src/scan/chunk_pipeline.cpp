@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/thread_placement.h"
 #include "scan/spin_poll.h"
 
 namespace lc {
@@ -81,9 +82,13 @@ ChunkPipeline::ChunkPipeline(const ScanShape& shape)
       toScan_(slotCount_) {}
 
 void ChunkPipeline::StartThreads() {
+  const ThreadPlacement placement = ThreadPlacement::OfCallingThread();
   try {
     for (unsigned i = 0; i < shape_.workers; ++i) {
-      scanners_.emplace_back([this](std::stop_token stop) { Scan(stop); });
+      scanners_.emplace_back([this, placement, i](std::stop_token stop) {
+        placement.MoveApart(i);
+        Scan(stop);
+      });
     }
   } catch (const std::system_error&) {
   }

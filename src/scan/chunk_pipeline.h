@@ -153,6 +153,8 @@ class ChunkPipeline {
   // With the threads, from the log of `reader` on, where it has read to.
   void ScanThreaded(LogSequence& logs, LogChunkReader& reader, ScanState& state,
                     const Report& report, const Tick& tick);
+  // Starts the scanners, each placed apart from the calling thread
+  // (ThreadPlacement); as many as start.
   void StartThreads();
   void Scan(std::stop_token stop);
 
