@@ -324,12 +324,16 @@ bool ChunkPipeline::Backlog() const {
   return toScan_.Held() > shape_.workers;
 }
 
+bool ChunkPipeline::ChunkUntaken() const {
+  return toScan_.Holds() && !toScan_.Awaited();
+}
+
 bool ChunkPipeline::EndAwaited() const {
-  return PlannedToItsEnd() && toScan_.Holds() && !toScan_.Awaited();
+  return PlannedToItsEnd() && ChunkUntaken();
 }
 
 bool ChunkPipeline::ChunkToHelpWith() const {
-  return shape_.callerScans ? toScan_.Holds() && !toScan_.Awaited() : Backlog() || EndAwaited();
+  return shape_.callerScans ? ChunkUntaken() : Backlog() || EndAwaited();
 }
 
 bool ChunkPipeline::HelpScan(LogSequence& logs) {

@@ -183,8 +183,11 @@ class ChunkPipeline {
   // Whether more chunks wait in the queue than there are scanners: the
   // scanners, slowed by other work on the processors, leave them.
   bool Backlog() const;
+  // Whether a chunk waits in the queue that no waiting scanner is about to
+  // take.
+  bool ChunkUntaken() const;
   // Whether the log being planned is planned to its end and a chunk of it
-  // still waits in the queue: the next log is opened only once it is read,
+  // still waits untaken in the queue: the next log is opened only once it is read,
   // and the scanners that would read it are all at work.
   bool EndAwaited() const;
   // Whether a chunk waits that is worth the calling thread's waking for:
