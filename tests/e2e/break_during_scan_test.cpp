@@ -25,8 +25,10 @@ namespace {
 constexpr int kOlderLogs = 255;
 constexpr int kBusyHangups = 300;
 // A quiet log of this size takes a noticeable time to read: the 256 logs
-// last well past the latest break, also on many fast processors.
-constexpr std::size_t kQuietLogBytes = 96u << 20;
+// last well past the latest break, also on many fast processors (seven
+// scanners on a fast machine read 256 logs of 96 MiB in less than a second,
+// and of 192 MiB in less than two).
+constexpr std::size_t kQuietLogBytes = 384u << 20;
 
 // The panel's window and colours.
 constexpr int kLeft = 4;
